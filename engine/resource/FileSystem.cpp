@@ -1,0 +1,117 @@
+#include "resource/FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/Log.h"
+
+namespace kiln {
+
+FileSystem& FileSystem::instance() {
+  static FileSystem fs;
+  return fs;
+}
+
+void FileSystem::setResourceRoot(const std::string& folder) { resourceRoot_ = folder; }
+
+void FileSystem::setWritableFolder(const std::string& folder) { writableFolder_ = folder; }
+
+std::string FileSystem::writableFolder() const {
+  std::string folder = writableFolder_;
+  if (folder.empty()) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data && *data) {
+      folder = std::string(data) + "/fennerwick";
+    } else if (home && *home) {
+      folder = std::string(home) + "/.local/share/fennerwick";
+    } else {
+      folder = "fennerwick-data";
+    }
+  }
+  if (folder.back() != '/') folder += '/';
+  createFolder(folder);
+  return folder;
+}
+
+std::string FileSystem::fullPath(const std::string& name) const {
+  if (!name.empty() && name.front() == '/') return name;
+  if (resourceRoot_.empty()) return name;
+  return resourceRoot_ + "/" + name;
+}
+
+bool FileSystem::exists(const std::string& name) const {
+  struct stat st;
+  return !name.empty() && ::stat(fullPath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::tryReadFile(const std::string& name) const {
+  if (name.empty()) return std::nullopt;
+  std::ifstream in(fullPath(name), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::readFile(const std::string& name) const {
+  auto data = tryReadFile(name);
+  if (!data) log("kiln: cannot read file \"%s\"", name.c_str());
+  return data;
+}
+
+std::optional<std::string> FileSystem::readText(const std::string& name) const {
+  auto data = readFile(name);
+  if (!data) return std::nullopt;
+  return std::string(data->begin(), data->end());
+}
+
+bool FileSystem::writeFileAtomically(const std::string& path,
+                                     const std::vector<std::uint8_t>& data) {
+  std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log("kiln: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  std::size_t written = 0;
+  while (written < data.size()) {
+    ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  bool ok = written == data.size() && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    log("kiln: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool FileSystem::createFolder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return isFolder(path);
+}
+
+bool FileSystem::isFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace kiln

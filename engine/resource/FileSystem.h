@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+
+// File access for the engine and the game.
+//
+// Resource names are relative to the resource root and may contain folders
+// ("usercenter/image/jiazhang.png"); absolute paths are used as they are. The writable folder
+// holds what the app stores (settings, caches); it is created on first use.
+class FileSystem {
+ public:
+  static FileSystem& instance();
+
+  void setResourceRoot(const std::string& folder);
+  const std::string& resourceRoot() const { return resourceRoot_; }
+  void setWritableFolder(const std::string& folder);
+  // Always ends with '/'.
+  std::string writableFolder() const;
+
+  // The path of a resource name on disk (the name itself when absolute).
+  std::string fullPath(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // The whole file, or nothing (with one log line naming the file) when it cannot be read.
+  std::optional<std::vector<std::uint8_t>> readFile(const std::string& name) const;
+  std::optional<std::string> readText(const std::string& name) const;
+  // Same, without the log line: for callers that test for an optional file.
+  std::optional<std::vector<std::uint8_t>> tryReadFile(const std::string& name) const;
+
+  // Writes through a temporary file and a rename, so a crash never leaves the file half
+  // written. Returns false (with a log line) on failure.
+  static bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& data);
+  static bool createFolder(const std::string& path);
+  static bool isFolder(const std::string& path);
+
+ private:
+  std::string resourceRoot_ = "Resources";
+  std::string writableFolder_;
+};
+
+}  // namespace kiln
