@@ -150,8 +150,10 @@ class Node : public Object {
   // Sorts children into drawing order if needed (called before a walk).
   void sortChildren();
 
- protected:
+ // Public so that factories can allocate; lifetime is still managed by reference counts.
   Node();
+
+ protected:
   ~Node() override;
 
   // Called after a child was added or removed (batch and clipping nodes track this).

@@ -1,0 +1,158 @@
+#include "audio/AudioEngine.h"
+
+#include <vector>
+
+#include "audio/MixerAudioBackend.h"
+#include "audio/SilentAudioBackend.h"
+#include "base/Log.h"
+#include "resource/FileSystem.h"
+
+namespace kiln {
+
+AudioEngine& AudioEngine::instance() {
+  static AudioEngine engine;
+  return engine;
+}
+
+AudioEngine::AudioEngine() : backend_(std::make_unique<SilentAudioBackend>()) {}
+
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+  // The old back end goes first: the mixer must close the device before another can open it.
+  backend_.reset();
+  backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+}
+
+bool AudioEngine::openDevice() {
+  backend_ = std::make_unique<SilentAudioBackend>();
+  std::string error;
+  auto mixer = MixerAudioBackend::open(error);
+  if (!mixer) {
+    log("kiln: no audio device (%s), sound is off", error.c_str());
+    return false;
+  }
+  backend_ = std::move(mixer);
+  return true;
+}
+
+void AudioEngine::shutdown() {
+  backend_->stopAllEffects();
+  backend_->stopMusic(true);
+  backend_ = std::make_unique<SilentAudioBackend>();
+}
+
+bool AudioEngine::resolve(const std::string& file, std::string& path) const {
+  const FileSystem& files = FileSystem::instance();
+  if (!files.exists(file)) {
+    log("kiln: missing sound \"%s\"", file.c_str());
+    return false;
+  }
+  path = files.fullPath(file);
+  return true;
+}
+
+void AudioEngine::report(const AudioEvent& event) {
+  // Listeners may add or remove listeners: walk a copy of the ids and skip the removed ones.
+  std::vector<int> ids;
+  ids.reserve(listeners_.size());
+  for (const auto& [id, listener] : listeners_) ids.push_back(id);
+  for (int id : ids) {
+    auto found = listeners_.find(id);
+    if (found == listeners_.end()) continue;
+    // A copy, so that a listener that removes itself is not destroyed while it runs.
+    AudioListener listener = found->second;
+    listener(event);
+  }
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+  report({AudioEvent::Kind::Music, "play", file, loop, 0});
+  std::string path;
+  if (!resolve(file, path)) {
+    // Asking for other music ends the current one, whether or not the new one exists.
+    backend_->stopMusic(false);
+    return;
+  }
+  backend_->playMusic(path, loop);
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& file) {
+  report({AudioEvent::Kind::Music, "preload", file, false, 0});
+  std::string path;
+  if (resolve(file, path)) backend_->preloadMusic(path);
+}
+
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+  report({AudioEvent::Kind::Music, "stop", {}, false, 0});
+  backend_->stopMusic(releaseData);
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+  report({AudioEvent::Kind::Music, "pause", {}, false, 0});
+  backend_->pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+  report({AudioEvent::Kind::Music, "resume", {}, false, 0});
+  backend_->resumeMusic();
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+  return backend_->isMusicPlaying();
+}
+
+unsigned AudioEngine::nextEffectId() {
+  if (++lastEffectId_ == 0) ++lastEffectId_;
+  return lastEffectId_;
+}
+
+std::string AudioEngine::fileOfEffect(unsigned id) const {
+  const auto& [rememberedId, file] = recentEffects_[id % kRememberedEffects];
+  return id != 0 && rememberedId == id ? file : std::string();
+}
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
+  const unsigned id = nextEffectId();
+  recentEffects_[id % kRememberedEffects] = {id, file};
+  report({AudioEvent::Kind::Effect, "play", file, loop, id});
+  std::string path;
+  if (resolve(file, path)) backend_->playEffect(id, path, loop);
+  return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+  report({AudioEvent::Kind::Effect, "stop", fileOfEffect(id), false, id});
+  backend_->stopEffect(id);
+}
+
+void AudioEngine::stopAllEffects() {
+  report({AudioEvent::Kind::Effect, "stopAll", {}, false, 0});
+  backend_->stopAllEffects();
+}
+
+bool AudioEngine::isEffectPlaying(unsigned id) const {
+  return backend_->isEffectPlaying(id);
+}
+
+void AudioEngine::preloadEffect(const std::string& file) {
+  report({AudioEvent::Kind::Effect, "preload", file, false, 0});
+  std::string path;
+  if (resolve(file, path)) backend_->preloadEffect(path);
+}
+
+void AudioEngine::unloadEffect(const std::string& file) {
+  report({AudioEvent::Kind::Effect, "unload", file, false, 0});
+  // Nothing was loaded for a missing file, so there is nothing to say about it here.
+  backend_->unloadEffect(FileSystem::instance().fullPath(file));
+}
+
+int AudioEngine::addListener(AudioListener listener) {
+  const int id = nextListenerId_++;
+  listeners_.emplace(id, std::move(listener));
+  return id;
+}
+
+void AudioEngine::removeListener(int id) {
+  listeners_.erase(id);
+}
+
+}  // namespace kiln

@@ -1,0 +1,210 @@
+#include "audio/MixerAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+#include "base/Log.h"
+
+namespace kiln {
+
+namespace {
+
+// SDL_mixer's device and channels are process-wide, so two back ends would fight over them.
+bool mixerOpen = false;
+
+constexpr int kMusicLoopForever = -1;
+constexpr int kMusicPlayOnce = 1;
+
+}  // namespace
+
+struct MixerAudioBackend::State {
+  int frequency = 0;
+  int channels = 0;
+  Uint16 format = 0;
+  std::unordered_map<std::string, Mix_Chunk*> effects;
+  // The engine id each channel last played; a channel that finished keeps it, harmlessly,
+  // until it is given to another effect.
+  std::array<unsigned, kEffectVoiceCount> channelOwner{};
+  std::unordered_map<std::string, Mix_Music*> music;
+
+  Mix_Chunk* effect(const std::string& path) {
+    if (auto found = effects.find(path); found != effects.end()) return found->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+      log("kiln: cannot decode sound \"%s\" (%s)", path.c_str(), Mix_GetError());
+      return nullptr;
+    }
+    effects.emplace(path, chunk);
+    return chunk;
+  }
+
+  Mix_Music* loadMusic(const std::string& path) {
+    if (auto found = music.find(path); found != music.end()) return found->second;
+    Mix_Music* loaded = Mix_LoadMUS(path.c_str());
+    if (!loaded) {
+      log("kiln: cannot decode music \"%s\" (%s)", path.c_str(), Mix_GetError());
+      return nullptr;
+    }
+    music.emplace(path, loaded);
+    return loaded;
+  }
+};
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
+  if (mixerOpen) {
+    error = "the mixer is already open";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
+  const int formats = Mix_Init(wanted);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    error = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  // A build of SDL_mixer without a decoder still plays the other format, so this is worth a
+  // line but not a reason to give up the device.
+  if ((formats & MIX_INIT_OGG) == 0) log("kiln: the mixer cannot decode Ogg Vorbis");
+  if ((formats & MIX_INIT_MP3) == 0) log("kiln: the mixer cannot decode MP3");
+  Mix_AllocateChannels(kEffectVoiceCount);
+
+  auto state = std::make_unique<State>();
+  Mix_QuerySpec(&state->frequency, &state->format, &state->channels);
+  mixerOpen = true;
+  return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(state)));
+}
+
+MixerAudioBackend::MixerAudioBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+MixerAudioBackend::~MixerAudioBackend() {
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& [path, chunk] : state_->effects) Mix_FreeChunk(chunk);
+  for (auto& [path, music] : state_->music) Mix_FreeMusic(music);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixerOpen = false;
+}
+
+bool MixerAudioBackend::playMusic(const std::string& path, bool loop) {
+  Mix_Music* music = state_->loadMusic(path);
+  if (!music) {
+    // The caller asked for other music, so the old one ends whether or not the new one plays.
+    Mix_HaltMusic();
+    return false;
+  }
+  if (Mix_PlayMusic(music, loop ? kMusicLoopForever : kMusicPlayOnce) != 0) {
+    log("kiln: cannot play music \"%s\" (%s)", path.c_str(), Mix_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool MixerAudioBackend::preloadMusic(const std::string& path) {
+  return state_->loadMusic(path) != nullptr;
+}
+
+void MixerAudioBackend::stopMusic(bool releaseData) {
+  Mix_HaltMusic();
+  if (!releaseData) return;
+  for (auto& [path, music] : state_->music) Mix_FreeMusic(music);
+  state_->music.clear();
+}
+
+void MixerAudioBackend::pauseMusic() {
+  if (Mix_PlayingMusic()) Mix_PauseMusic();
+}
+
+void MixerAudioBackend::resumeMusic() {
+  Mix_ResumeMusic();
+}
+
+bool MixerAudioBackend::isMusicPlaying() const {
+  // Paused music still counts as playing for SDL_mixer.
+  return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop) {
+  Mix_Chunk* chunk = state_->effect(path);
+  if (!chunk) return false;
+  const int loops = loop ? -1 : 0;
+  int channel = Mix_PlayChannel(-1, chunk, loops);
+  if (channel < 0) {
+    // Every channel is busy: a new sound matters more to the child than the oldest one.
+    const int oldest = Mix_GroupOldest(-1);
+    if (oldest >= 0) {
+      Mix_HaltChannel(oldest);
+      channel = Mix_PlayChannel(oldest, chunk, loops);
+    }
+  }
+  if (channel < 0 || channel >= kEffectVoiceCount) {
+    log("kiln: cannot play sound \"%s\" (%s)", path.c_str(), Mix_GetError());
+    return false;
+  }
+  state_->channelOwner[channel] = id;
+  return true;
+}
+
+void MixerAudioBackend::stopEffect(unsigned id) {
+  if (id == 0) return;
+  for (int channel = 0; channel < kEffectVoiceCount; ++channel) {
+    if (state_->channelOwner[channel] != id) continue;
+    Mix_HaltChannel(channel);
+    state_->channelOwner[channel] = 0;
+  }
+}
+
+void MixerAudioBackend::stopAllEffects() {
+  Mix_HaltChannel(-1);
+  state_->channelOwner.fill(0);
+}
+
+bool MixerAudioBackend::isEffectPlaying(unsigned id) const {
+  if (id == 0) return false;
+  for (int channel = 0; channel < kEffectVoiceCount; ++channel) {
+    if (state_->channelOwner[channel] == id) return Mix_Playing(channel) != 0;
+  }
+  return false;
+}
+
+bool MixerAudioBackend::preloadEffect(const std::string& path) {
+  return state_->effect(path) != nullptr;
+}
+
+void MixerAudioBackend::unloadEffect(const std::string& path) {
+  auto found = state_->effects.find(path);
+  if (found == state_->effects.end()) return;
+  for (int channel = 0; channel < kEffectVoiceCount; ++channel) {
+    if (Mix_GetChunk(channel) == found->second) {
+      Mix_HaltChannel(channel);
+      state_->channelOwner[channel] = 0;
+    }
+  }
+  Mix_FreeChunk(found->second);
+  state_->effects.erase(found);
+}
+
+std::optional<MixerAudioBackend::DecodedSound> MixerAudioBackend::decodedEffect(
+    const std::string& path) const {
+  auto found = state_->effects.find(path);
+  if (found == state_->effects.end() || state_->format != AUDIO_S16SYS) return std::nullopt;
+  const Mix_Chunk* chunk = found->second;
+  DecodedSound sound;
+  sound.frequency = state_->frequency;
+  sound.channels = state_->channels;
+  sound.samples.resize(chunk->alen / sizeof(std::int16_t));
+  std::memcpy(sound.samples.data(), chunk->abuf, sound.samples.size() * sizeof(std::int16_t));
+  return sound;
+}
+
+}  // namespace kiln

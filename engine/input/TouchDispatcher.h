@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "input/Touch.h"
+
+namespace kiln {
+
+class Object;
+
+// Targeted single-touch dispatch.
+//
+// Handlers are asked in ascending priority (lower first; equal priorities in the order they
+// were added). A handler that claims a touch at its beginning receives its moves, end and
+// cancel; a swallowing handler that claims a touch hides it from every later handler.
+// Handlers may be added or removed while a touch is dispatched: additions take part from
+// the next touch event, removals take effect at once (a removed handler is never called
+// again). Removing a handler forgets its claimed touches.
+class TouchDispatcher {
+ public:
+  TouchDispatcher() = default;
+  TouchDispatcher(const TouchDispatcher&) = delete;
+  TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+  // `owner`, when given, is retained while a touch is delivered to the handler, so the handler
+  // may remove its own node from the scene during the call.
+  void addHandler(TouchHandler* handler, int priority, bool swallows, Object* owner = nullptr);
+  void removeHandler(TouchHandler* handler);
+  void removeAllHandlers();
+  bool hasHandler(const TouchHandler* handler) const;
+  std::size_t handlerCount() const;
+
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool isEnabled() const { return enabled_; }
+
+  // Points are in design coordinates.
+  void touchBegan(int id, Vec2 point);
+  void touchMoved(int id, Vec2 point);
+  void touchEnded(int id, Vec2 point);
+  void touchCancelled(int id, Vec2 point);
+  // Cancels every touch in progress (scene changes, the app going to the background).
+  void cancelAllTouches();
+
+  bool isTouchActive(int id) const { return touches_.count(id) != 0; }
+
+ private:
+  struct Entry {
+    TouchHandler* handler;
+    Object* owner;
+    int priority;
+    bool swallows;
+    std::uint64_t order;
+    bool alive = true;
+    std::vector<int> claimed;
+  };
+  enum class Phase { Moved, Ended, Cancelled };
+
+  void deliver(int id, Vec2 point, Phase phase);
+  void sortIfNeeded();
+  void compact();
+
+  std::vector<Entry> entries_;
+  std::map<int, Touch> touches_;
+  std::uint64_t nextOrder_ = 0;
+  int dispatching_ = 0;
+  bool needsSort_ = false;
+  bool enabled_ = true;
+};
+
+}  // namespace kiln

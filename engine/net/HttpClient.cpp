@@ -1,0 +1,316 @@
+#include "net/HttpClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "base/Log.h"
+
+namespace kiln {
+
+const char* httpMethodName(HttpMethod method) {
+  switch (method) {
+    case HttpMethod::Get:
+      return "GET";
+  }
+  return "GET";
+}
+
+namespace {
+
+constexpr const char* kAllowedProtocols = "http,https";
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+long toMilliseconds(double seconds) {
+  return std::max(1L, static_cast<long>(seconds * 1000.0 + 0.5));
+}
+
+std::string bodyTooLargeText(std::size_t limit) {
+  return format("response body exceeds the limit of %zu bytes", limit);
+}
+
+// The reason an address is refused before any transfer, or an empty text when it may be
+// fetched.
+std::string checkAddress(const std::string& url) {
+  CURLU* parsed = curl_url();
+  if (!parsed) return "out of memory";
+  std::string problem;
+  CURLUcode code = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  if (code != CURLUE_OK) {
+    problem = format("malformed URL (%s)", curl_url_strerror(code));
+  } else {
+    char* scheme = nullptr;
+    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme) {
+      problem = "malformed URL (no scheme)";
+    } else if (std::string(scheme) != "http" && std::string(scheme) != "https") {
+      problem = format("unsupported URL scheme \"%s\" (only http and https)", scheme);
+    }
+    curl_free(scheme);
+  }
+  curl_url_cleanup(parsed);
+  return problem;
+}
+
+struct BodySink {
+  std::vector<std::uint8_t> bytes;
+  std::size_t limit = 0;
+  bool overLimit = false;
+};
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  std::size_t length = size * count;
+  if (sink->bytes.size() + length > sink->limit) {
+    sink->overLimit = true;
+    return 0;  // anything but `length` makes curl abort the transfer
+  }
+  sink->bytes.insert(sink->bytes.end(), data, data + length);
+  return length;
+}
+
+}  // namespace
+
+HttpClient& HttpClient::instance() {
+  static HttpClient client;
+  return client;
+}
+
+HttpClient::HttpClient() = default;
+
+HttpClient::~HttpClient() { cancelAll(); }
+
+HttpRequestId HttpClient::send(HttpRequest request) {
+  HttpRequestId id = ++lastId_;
+  HttpRequestInfo info{id, request.method, request.url, request.tag};
+
+  std::string refusal = checkAddress(request.url);
+  {
+    std::lock_guard lock(mutex_);
+    pending_.emplace(id, std::move(request.onComplete));
+    if (!refusal.empty()) {
+      HttpResponse response;
+      response.id = id;
+      response.errorText = std::move(refusal);
+      response.tag = request.tag;
+      response.url = request.url;
+      completed_.push_back(std::move(response));
+    } else {
+      queue_.push_back(Job{id, request.method, request.url, request.tag, limits_});
+    }
+  }
+  if (refusal.empty()) {
+    startWorkerIfNeeded();
+    workAvailable_.notify_one();
+  }
+
+  // Copied so that a listener may add or remove listeners.
+  auto listeners = listeners_;
+  for (auto& [listenerId, listener] : listeners) listener(info);
+  return id;
+}
+
+void HttpClient::deliverCompleted() {
+  std::deque<HttpResponse> batch;
+  {
+    std::lock_guard lock(mutex_);
+    batch.swap(completed_);
+  }
+  for (HttpResponse& response : batch) {
+    HttpCompletion completion;
+    {
+      std::lock_guard lock(mutex_);
+      auto found = pending_.find(response.id);
+      // Gone when a call-back earlier in this batch cancelled everything.
+      if (found == pending_.end()) continue;
+      completion = std::move(found->second);
+      pending_.erase(found);
+    }
+    if (!response.succeeded) {
+      log("HTTP GET %s failed: %s", response.url.c_str(), response.errorText.c_str());
+    }
+    if (completion) completion(response);
+  }
+}
+
+std::size_t HttpClient::pendingCount() const {
+  std::lock_guard lock(mutex_);
+  return pending_.size();
+}
+
+bool HttpClient::isPending(HttpRequestId id) const {
+  std::lock_guard lock(mutex_);
+  return pending_.count(id) != 0;
+}
+
+bool HttpClient::waitForInFlight(double maxSeconds) {
+  std::unique_lock lock(mutex_);
+  auto idle = [this] { return queue_.empty() && !transferring_; };
+  if (maxSeconds <= 0) return idle();
+  return becameIdle_.wait_for(lock, std::chrono::duration<double>(maxSeconds), idle);
+}
+
+void HttpClient::cancelAll() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  workAvailable_.notify_all();
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (worker_.joinable()) worker_.join();
+  if (multi_) {
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    multi_ = nullptr;
+  }
+
+  std::unordered_map<HttpRequestId, HttpCompletion> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+    transferring_ = false;
+    completed_.clear();
+    dropped.swap(pending_);
+  }
+  becameIdle_.notify_all();
+  // `dropped` goes here, outside the lock, in case a captured object's destructor calls back
+  // into the client.
+}
+
+void HttpClient::setConnectTimeout(double seconds) { limits_.connectTimeoutSeconds = seconds; }
+void HttpClient::setTimeout(double seconds) { limits_.timeoutSeconds = seconds; }
+void HttpClient::setMaxBodyBytes(std::size_t bytes) { limits_.maxBodyBytes = bytes; }
+void HttpClient::setMaxRedirects(long redirects) { limits_.maxRedirects = std::max(0L, redirects); }
+
+int HttpClient::addListener(RequestListener listener) {
+  int id = ++lastListenerId_;
+  listeners_.emplace(id, std::move(listener));
+  return id;
+}
+
+void HttpClient::removeListener(int id) { listeners_.erase(id); }
+
+void HttpClient::startWorkerIfNeeded() {
+  if (worker_.joinable()) return;
+  initialiseCurlOnce();
+  multi_ = curl_multi_init();
+  worker_ = std::thread([this] { runWorker(); });
+}
+
+void HttpClient::runWorker() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+      transferring_ = true;
+    }
+
+    HttpResponse response = perform(job);
+
+    std::lock_guard lock(mutex_);
+    // A cancelled transfer's result is dropped with everything else.
+    if (stopping_) return;
+    completed_.push_back(std::move(response));
+    transferring_ = false;
+    if (queue_.empty()) becameIdle_.notify_all();
+  }
+}
+
+HttpResponse HttpClient::perform(const Job& job) {
+  HttpResponse response;
+  response.id = job.id;
+  response.tag = job.tag;
+  response.url = job.url;
+
+  CURL* easy = curl_easy_init();
+  auto* multi = static_cast<CURLM*>(multi_);
+  if (!easy || !multi) {
+    if (easy) curl_easy_cleanup(easy);
+    response.errorText = "could not start the transfer";
+    return response;
+  }
+
+  BodySink sink;
+  sink.limit = job.limits.maxBodyBytes;
+  curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, job.limits.maxRedirects);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMilliseconds(job.limits.connectTimeoutSeconds));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMilliseconds(job.limits.timeoutSeconds));
+  // Signals would reach whichever thread the process picks; timeouts must not rely on them.
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+  // Refuses an announced length over the cap before any of the body arrives; bodies of
+  // unannounced length are caught by the sink.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(std::min<std::size_t>(job.limits.maxBodyBytes,
+                                                                 CURL_OFF_T_MAX)));
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+
+  // The multi interface lets cancelAll() wake the worker at once instead of waiting for a
+  // slow server.
+  CURLcode result = CURLE_OK;
+  bool finished = false;
+  curl_multi_add_handle(multi, easy);
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
+          result = message->data.result;
+          finished = true;
+        }
+      }
+      if (!finished) result = CURLE_FAILED_INIT;
+      break;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) {
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_multi_remove_handle(multi, easy);
+  curl_easy_cleanup(easy);
+
+  response.statusCode = status;
+  if (result == CURLE_OK) {
+    response.body = std::move(sink.bytes);
+    response.succeeded = status >= 200 && status < 300;
+    if (!response.succeeded) response.errorText = format("HTTP status %ld", status);
+  } else if (sink.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
+    response.errorText = bodyTooLargeText(job.limits.maxBodyBytes);
+  } else {
+    // curl's own error buffer names ports and elapsed milliseconds; the plain text of the
+    // code reads the same on every run.
+    response.errorText = curl_easy_strerror(result);
+  }
+  return response;
+}
+
+}  // namespace kiln

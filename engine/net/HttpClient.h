@@ -1,0 +1,126 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "net/HttpRequest.h"
+
+namespace kiln {
+
+// The engine's HTTP client.
+//
+// Requests run one at a time, first sent first, on a single worker thread that starts with
+// the first request. Completions wait in a queue until the engine calls deliverCompleted() at
+// the start of a frame, so every call-back runs on the main thread, in the order the requests
+// were sent. Only http and https addresses are fetched, redirects included; anything else
+// fails through the same completion path, never synchronously inside send().
+//
+// Everything except waitForInFlight() is called from the main thread. Failures log one line
+// when they are delivered (on the main thread, so logs stay in frame order).
+class HttpClient {
+ public:
+  static constexpr double kDefaultConnectTimeoutSeconds = 10.0;
+  static constexpr double kDefaultTimeoutSeconds = 30.0;
+  static constexpr std::size_t kDefaultMaxBodyBytes = 8u << 20;
+  static constexpr long kDefaultMaxRedirects = 5;
+  static constexpr const char* kUserAgent = "Fennerwick/1.0";
+
+  // The engine's client. Other instances are independent (tests make their own).
+  static HttpClient& instance();
+
+  HttpClient();
+  // Same as shutdown(): aborts what is in flight and joins the worker. Never blocks on the
+  // network, so it is safe at process exit.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Queues the request and returns its id. Listeners hear of it before send() returns.
+  HttpRequestId send(HttpRequest request);
+
+  // Runs the call-backs of every request that had completed when the call began. Requests
+  // sent by those call-backs complete in a later call. A call-back may call cancelAll(); the
+  // completions not yet run are then dropped.
+  void deliverCompleted();
+
+  // Requests sent and not yet delivered (queued, in flight or completed and waiting).
+  std::size_t pendingCount() const;
+  bool isPending(HttpRequestId id) const;
+
+  // Blocks until the worker has nothing queued or in flight, or maxSeconds have passed.
+  // Completed requests waiting for deliverCompleted() do not count. Returns true when idle.
+  // A headless frame uses this so that network latency takes no virtual time.
+  bool waitForInFlight(double maxSeconds);
+
+  // Drops every queued request and every undelivered completion (their call-backs never run),
+  // aborts the transfer in flight and joins the worker. The next send() starts a new worker.
+  void cancelAll();
+  // The engine's end: the same as cancelAll().
+  void shutdown() { cancelAll(); }
+
+  // Limits apply to requests sent after the change. Times in seconds (at least 1 ms).
+  void setConnectTimeout(double seconds);
+  void setTimeout(double seconds);
+  // A body longer than this fails the request ("response body exceeds ..."), and none of it
+  // is handed over.
+  void setMaxBodyBytes(std::size_t bytes);
+  void setMaxRedirects(long redirects);
+  double connectTimeout() const { return limits_.connectTimeoutSeconds; }
+  double timeout() const { return limits_.timeoutSeconds; }
+  std::size_t maxBodyBytes() const { return limits_.maxBodyBytes; }
+  long maxRedirects() const { return limits_.maxRedirects; }
+
+  using RequestListener = std::function<void(const HttpRequestInfo&)>;
+  // Told of every request as it is sent, refused addresses included. Returns an id for
+  // removeListener.
+  int addListener(RequestListener listener);
+  void removeListener(int id);
+
+ private:
+  struct Limits {
+    double connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
+    double timeoutSeconds = kDefaultTimeoutSeconds;
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+    long maxRedirects = kDefaultMaxRedirects;
+  };
+  struct Job {
+    HttpRequestId id;
+    HttpMethod method;
+    std::string url;
+    std::string tag;
+    Limits limits;
+  };
+
+  void startWorkerIfNeeded();
+  void runWorker();
+  HttpResponse perform(const Job& job);
+
+  Limits limits_;
+  HttpRequestId lastId_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable workAvailable_;
+  std::condition_variable becameIdle_;
+  std::deque<Job> queue_;
+  bool transferring_ = false;
+  bool stopping_ = false;
+  std::deque<HttpResponse> completed_;
+  // Call-backs stay here, on the main thread's side, until delivered or dropped: the worker
+  // never holds (or destroys) anything the game captured.
+  std::unordered_map<HttpRequestId, HttpCompletion> pending_;
+  std::thread worker_;
+  void* multi_ = nullptr;  // the worker's curl multi handle; woken by cancelAll()
+
+  std::map<int, RequestListener> listeners_;
+  int lastListenerId_ = 0;
+};
+
+}  // namespace kiln

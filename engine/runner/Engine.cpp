@@ -1,0 +1,200 @@
+#include "runner/Engine.h"
+
+#include "action/ActionManager.h"
+#include "base/AutoreleasePool.h"
+#include "base/Log.h"
+#include "input/KeyDispatcher.h"
+#include "input/TouchDispatcher.h"
+#include "scene/Scene.h"
+#include "scheduler/Scheduler.h"
+
+namespace kiln {
+
+namespace {
+Engine* theEngine = nullptr;
+}
+
+Engine& Engine::instance() {
+  if (!theEngine) theEngine = new Engine();
+  return *theEngine;
+}
+
+bool Engine::exists() { return theEngine != nullptr; }
+
+void Engine::destroy() {
+  if (!theEngine) return;
+  Engine* engine = theEngine;
+  if (engine->running_) {
+    engine->running_->onExitTransitionDidStart();
+    engine->running_->onExit();
+    engine->running_->cleanup();
+    engine->running_->release();
+    engine->running_ = nullptr;
+  }
+  if (engine->pending_) {
+    engine->pending_->release();
+    engine->pending_ = nullptr;
+  }
+  AutoreleasePool::current().drain();
+  engine->actionManager_->removeAll();
+  AutoreleasePool::current().drain();
+  // Objects still alive now belong to their owners (singletons, tests); they unschedule
+  // nothing once the engine is gone.
+  theEngine = nullptr;
+  delete engine;
+}
+
+Engine::Engine()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      touchDispatcher_(std::make_unique<TouchDispatcher>()),
+      keyDispatcher_(std::make_unique<KeyDispatcher>()) {}
+
+Engine::~Engine() = default;
+
+void Engine::runWithScene(Scene* scene) {
+  if (!scene) {
+    log("kiln: runWithScene refused: null scene");
+    return;
+  }
+  if (running_) {
+    log("kiln: runWithScene refused: a scene is already running; use replaceScene");
+    return;
+  }
+  scene->retain();
+  running_ = scene;
+  scene->onEnter();
+  scene->onEnterTransitionDidFinish();
+  emit({EngineEvent::Kind::SceneChanged, scene});
+}
+
+void Engine::replaceScene(Scene* scene) {
+  if (!scene) {
+    log("kiln: replaceScene refused: null scene");
+    return;
+  }
+  if (!running_) {
+    runWithScene(scene);
+    return;
+  }
+  scene->retain();
+  if (pending_) pending_->release();
+  pending_ = scene;
+}
+
+void Engine::applyPendingScene() {
+  if (!pending_) return;
+  Scene* next = pending_;
+  pending_ = nullptr;
+  touchDispatcher_->cancelAllTouches();
+  if (Scene* old = running_) {
+    running_ = nullptr;
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    old->release();
+  }
+  running_ = next;
+  next->onEnter();
+  // A transition reports the scene change itself when it finishes.
+  if (std::string(next->className()).rfind("Transition", 0) != 0) {
+    next->onEnterTransitionDidFinish();
+    emit({EngineEvent::Kind::SceneChanged, next});
+  }
+}
+
+void Engine::finishTransition(Scene* incoming) {
+  if (!incoming) return;
+  incoming->retain();
+  Scene* transition = running_;
+  running_ = incoming;
+  if (transition) {
+    transition->onExit();
+    transition->cleanup();
+    transition->release();
+  }
+  emit({EngineEvent::Kind::SceneChanged, incoming});
+}
+
+void Engine::pause() {
+  if (paused_) return;
+  paused_ = true;
+  emit({EngineEvent::Kind::Paused});
+}
+
+void Engine::resume() {
+  if (!paused_) return;
+  paused_ = false;
+  emit({EngineEvent::Kind::Resumed});
+}
+
+void Engine::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (pending_) {
+    pending_->release();
+    pending_ = nullptr;
+  }
+  if (Scene* old = running_) {
+    running_ = nullptr;
+    old->onExitTransitionDidStart();
+    old->onExit();
+    old->cleanup();
+    old->release();
+  }
+  emit({EngineEvent::Kind::Ended});
+  AutoreleasePool::current().drain();
+}
+
+void Engine::step(float dt) {
+  if (ended_) return;
+  if (dt < 0) dt = 0;
+  applyPendingScene();
+  std::map<int, std::function<void()>> hooks = frameHooks_;
+  for (auto& [id, hook] : hooks) hook();
+  if (!paused_) {
+    actionManager_->update(dt);
+    scheduler_->update(dt);
+  }
+  totalTime_ += dt;
+  ++frames_;
+  if (renderer_ && running_) renderer_->renderFrame(running_);
+  AutoreleasePool::current().drain();
+}
+
+void Engine::setDesignResolution(Size design, ResolutionPolicy) {
+  if (design.width <= 0 || design.height <= 0) {
+    log("kiln: setDesignResolution refused: %gx%g", design.width, design.height);
+    return;
+  }
+  designSize_ = design;
+}
+
+Vec2 Engine::windowToDesign(Vec2 pixel) const {
+  float sx = frameSize_.width > 0 ? designSize_.width / frameSize_.width : 1;
+  float sy = frameSize_.height > 0 ? designSize_.height / frameSize_.height : 1;
+  return {pixel.x * sx, designSize_.height - pixel.y * sy};
+}
+
+int Engine::addFrameStartHook(std::function<void()> hook) {
+  int id = nextHookId_++;
+  frameHooks_[id] = std::move(hook);
+  return id;
+}
+
+void Engine::removeFrameStartHook(int id) { frameHooks_.erase(id); }
+
+int Engine::addListener(std::function<void(const EngineEvent&)> listener) {
+  int id = nextHookId_++;
+  listeners_[id] = std::move(listener);
+  return id;
+}
+
+void Engine::removeListener(int id) { listeners_.erase(id); }
+
+void Engine::emit(const EngineEvent& event) {
+  auto copy = listeners_;
+  for (auto& [id, listener] : copy) listener(event);
+}
+
+}  // namespace kiln

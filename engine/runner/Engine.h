@@ -1,0 +1,144 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/Geometry.h"
+
+namespace kiln {
+
+class ActionManager;
+class KeyDispatcher;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+// How the design area is fitted to the window.
+enum class ResolutionPolicy {
+  // Stretched independently in x and y to fill the window: nothing cropped, no borders.
+  ExactFit,
+};
+
+// Draws a frame of the running scene. The renderer module provides the GL one; headless runs
+// that take no screenshot set none and draw nothing.
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  virtual void renderFrame(Scene* scene) = 0;
+};
+
+struct EngineEvent {
+  enum class Kind { SceneChanged, Paused, Resumed, Ended };
+  Kind kind;
+  Scene* scene = nullptr;  // SceneChanged: the new running scene
+};
+
+// The scene runner: owns the running scene, the scheduler, the action manager and the
+// input dispatchers, and advances them one frame at a time.
+//
+// Frame order in `step`: apply a pending scene replacement, run the frame-start hooks
+// (deliveries from worker threads), advance actions, per-frame updates and timers (unless
+// paused), draw, drain the autorelease pool.
+class Engine {
+ public:
+  static Engine& instance();
+  // False before the first `instance()` and after `destroy()`.
+  static bool exists();
+  // Tears the engine down: exits and releases the scenes, drops every timer and action,
+  // drains the pool. `instance()` afterwards makes a fresh engine (tests use this).
+  static void destroy();
+
+  Scheduler& scheduler() { return *scheduler_; }
+  ActionManager& actionManager() { return *actionManager_; }
+  TouchDispatcher& touchDispatcher() { return *touchDispatcher_; }
+  KeyDispatcher& keyDispatcher() { return *keyDispatcher_; }
+
+  // ---- scenes
+  // Runs the first scene at once. Refused (with a log line) when a scene already runs.
+  void runWithScene(Scene* scene);
+  // Takes effect at the start of the next frame: the old scene leaves the stage and is
+  // released, the new one enters. A later call before that frame wins.
+  void replaceScene(Scene* scene);
+  // Used by transitions when they finish: the given scene (already on the stage) becomes the
+  // running scene at once; the transition scene is released.
+  void finishTransition(Scene* incoming);
+  Scene* runningScene() const { return running_; }
+  Scene* pendingScene() const { return pending_; }
+
+  // ---- life cycle
+  void pause();
+  void resume();
+  bool isPaused() const { return paused_; }
+  // Ends the engine: the running scene leaves the stage; `step` does nothing afterwards.
+  void end();
+  bool hasEnded() const { return ended_; }
+
+  // One frame of dt seconds.
+  void step(float dt);
+  // Total time the engine has been stepped (paused frames included).
+  double totalTime() const { return totalTime_; }
+  std::uint64_t frameCount() const { return frames_; }
+
+  // ---- view
+  void setFrameSize(Size pixels) { frameSize_ = pixels; }
+  Size frameSize() const { return frameSize_; }
+  void setDesignResolution(Size design, ResolutionPolicy policy);
+  Size designSize() const { return designSize_; }
+  // The visible area in design units (the whole design area with the exact fit).
+  Size visibleSize() const { return designSize_; }
+  Vec2 visibleOrigin() const { return {0, 0}; }
+  // Window pixels (origin top left) to design points (origin bottom left).
+  Vec2 windowToDesign(Vec2 pixel) const;
+  float scaleX() const { return frameSize_.width / designSize_.width; }
+  float scaleY() const { return frameSize_.height / designSize_.height; }
+  void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+  double frameInterval() const { return frameInterval_; }
+  void setStatsDisplay(bool on) { statsDisplay_ = on; }
+  bool statsDisplay() const { return statsDisplay_; }
+  // Dots per inch of the display (160 headless).
+  void setDisplayDpi(float dpi) { dpi_ = dpi; }
+  float displayDpi() const { return dpi_; }
+
+  // ---- drawing
+  void setFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+  FrameRenderer* frameRenderer() const { return renderer_; }
+
+  // ---- hooks and listeners
+  int addFrameStartHook(std::function<void()> hook);
+  void removeFrameStartHook(int id);
+  int addListener(std::function<void(const EngineEvent&)> listener);
+  void removeListener(int id);
+
+ private:
+  Engine();
+  ~Engine();
+  void applyPendingScene();
+  void emit(const EngineEvent& event);
+
+  std::unique_ptr<Scheduler> scheduler_;
+  std::unique_ptr<ActionManager> actionManager_;
+  std::unique_ptr<TouchDispatcher> touchDispatcher_;
+  std::unique_ptr<KeyDispatcher> keyDispatcher_;
+
+  Scene* running_ = nullptr;  // retained
+  Scene* pending_ = nullptr;  // retained
+  bool paused_ = false;
+  bool ended_ = false;
+  double totalTime_ = 0;
+  std::uint64_t frames_ = 0;
+
+  Size frameSize_{1280, 768};
+  Size designSize_{1280, 768};
+  double frameInterval_ = 1.0 / 60;
+  bool statsDisplay_ = false;
+  float dpi_ = 160;
+  FrameRenderer* renderer_ = nullptr;
+
+  std::map<int, std::function<void()>> frameHooks_;
+  std::map<int, std::function<void(const EngineEvent&)>> listeners_;
+  int nextHookId_ = 1;
+};
+
+}  // namespace kiln

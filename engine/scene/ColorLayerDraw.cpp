@@ -1,0 +1,8 @@
+#include "render/DrawList.h"
+#include "scene/Layer.h"
+
+namespace kiln {
+
+void ColorLayer::draw(DrawList& list, const Transform& nodeToWorld) {}
+
+}  // namespace kiln

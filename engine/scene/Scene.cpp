@@ -1,0 +1,22 @@
+#include "scene/Scene.h"
+
+#include "runner/Engine.h"
+#include "scene/Layer.h"
+
+namespace kiln {
+
+Scene* Scene::create() { return createAutoreleased<Scene>(); }
+
+bool Scene::init() {
+  setContentSize(Engine::instance().visibleSize());
+  return true;
+}
+
+std::string Scene::firstLayerClassName() const {
+  for (Node* child : getChildren()) {
+    if (dynamic_cast<Layer*>(child)) return child->className();
+  }
+  return "";
+}
+
+}  // namespace kiln
