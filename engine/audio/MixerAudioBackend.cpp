@@ -29,6 +29,10 @@ struct MixerAudioBackend::State {
   // The engine id each channel last played; a channel that finished keeps it, harmlessly,
   // until it is given to another effect.
   std::array<unsigned, kEffectVoiceCount> channelOwner{};
+  // When each channel last started, counted in plays: SDL_mixer's own oldest-channel query
+  // works in milliseconds and cannot tell apart effects started in the same frame.
+  std::array<std::uint64_t, kEffectVoiceCount> channelStarted{};
+  std::uint64_t plays = 0;
   std::unordered_map<std::string, Mix_Music*> music;
 
   Mix_Chunk* effect(const std::string& path) {
@@ -141,17 +145,19 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
   int channel = Mix_PlayChannel(-1, chunk, loops);
   if (channel < 0) {
     // Every channel is busy: a new sound matters more to the child than the oldest one.
-    const int oldest = Mix_GroupOldest(-1);
-    if (oldest >= 0) {
-      Mix_HaltChannel(oldest);
-      channel = Mix_PlayChannel(oldest, chunk, loops);
+    int oldest = 0;
+    for (int c = 1; c < kEffectVoiceCount; ++c) {
+      if (state_->channelStarted[c] < state_->channelStarted[oldest]) oldest = c;
     }
+    Mix_HaltChannel(oldest);
+    channel = Mix_PlayChannel(oldest, chunk, loops);
   }
   if (channel < 0 || channel >= kEffectVoiceCount) {
     log("kiln: cannot play sound \"%s\" (%s)", path.c_str(), Mix_GetError());
     return false;
   }
   state_->channelOwner[channel] = id;
+  state_->channelStarted[channel] = ++state_->plays;
   return true;
 }
 
