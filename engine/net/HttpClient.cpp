@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -84,35 +85,40 @@ HttpClient& HttpClient::instance() {
 
 HttpClient::HttpClient() = default;
 
-HttpClient::~HttpClient() { cancelAll(); }
+HttpClient::~HttpClient() {
+  cancelAll();
+}
 
 HttpRequestId HttpClient::send(HttpRequest request) {
   HttpRequestId id = ++lastId_;
+
+  // Listeners hear of the request before any network work starts. Copied so that a listener
+  // may add or remove listeners.
   HttpRequestInfo info{id, request.method, request.url, request.tag};
+  auto listeners = listeners_;
+  for (auto& [listenerId, listener] : listeners) listener(info);
 
   std::string refusal = checkAddress(request.url);
+  const bool refused = !refusal.empty();
   {
     std::lock_guard lock(mutex_);
     pending_.emplace(id, std::move(request.onComplete));
-    if (!refusal.empty()) {
+    if (refused) {
       HttpResponse response;
       response.id = id;
       response.errorText = std::move(refusal);
-      response.tag = request.tag;
-      response.url = request.url;
+      response.tag = std::move(request.tag);
+      response.url = std::move(request.url);
       completed_.push_back(std::move(response));
     } else {
-      queue_.push_back(Job{id, request.method, request.url, request.tag, limits_});
+      queue_.push_back(
+          Job{id, request.method, std::move(request.url), std::move(request.tag), limits_});
     }
   }
-  if (refusal.empty()) {
+  if (!refused) {
     startWorkerIfNeeded();
     workAvailable_.notify_one();
   }
-
-  // Copied so that a listener may add or remove listeners.
-  auto listeners = listeners_;
-  for (auto& [listenerId, listener] : listeners) listener(info);
   return id;
 }
 
@@ -183,10 +189,18 @@ void HttpClient::cancelAll() {
   // into the client.
 }
 
-void HttpClient::setConnectTimeout(double seconds) { limits_.connectTimeoutSeconds = seconds; }
-void HttpClient::setTimeout(double seconds) { limits_.timeoutSeconds = seconds; }
-void HttpClient::setMaxBodyBytes(std::size_t bytes) { limits_.maxBodyBytes = bytes; }
-void HttpClient::setMaxRedirects(long redirects) { limits_.maxRedirects = std::max(0L, redirects); }
+void HttpClient::setConnectTimeout(double seconds) {
+  limits_.connectTimeoutSeconds = seconds;
+}
+void HttpClient::setTimeout(double seconds) {
+  limits_.timeoutSeconds = seconds;
+}
+void HttpClient::setMaxBodyBytes(std::size_t bytes) {
+  limits_.maxBodyBytes = bytes;
+}
+void HttpClient::setMaxRedirects(long redirects) {
+  limits_.maxRedirects = std::max(0L, redirects);
+}
 
 int HttpClient::addListener(RequestListener listener) {
   int id = ++lastListenerId_;
@@ -194,7 +208,9 @@ int HttpClient::addListener(RequestListener listener) {
   return id;
 }
 
-void HttpClient::removeListener(int id) { listeners_.erase(id); }
+void HttpClient::removeListener(int id) {
+  listeners_.erase(id);
+}
 
 void HttpClient::startWorkerIfNeeded() {
   if (worker_.joinable()) return;
@@ -248,16 +264,17 @@ HttpResponse HttpClient::perform(const Job& job) {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, job.limits.maxRedirects);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMilliseconds(job.limits.connectTimeoutSeconds));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   toMilliseconds(job.limits.connectTimeoutSeconds));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMilliseconds(job.limits.timeoutSeconds));
   // Signals would reach whichever thread the process picks; timeouts must not rely on them.
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
   // Refuses an announced length over the cap before any of the body arrives; bodies of
   // unannounced length are caught by the sink.
+  constexpr auto kLargestLength = static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max());
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(std::min<std::size_t>(job.limits.maxBodyBytes,
-                                                                 CURL_OFF_T_MAX)));
+                   static_cast<curl_off_t>(std::min(job.limits.maxBodyBytes, kLargestLength)));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
 

@@ -23,8 +23,8 @@ namespace kiln {
 // were sent. Only http and https addresses are fetched, redirects included; anything else
 // fails through the same completion path, never synchronously inside send().
 //
-// Everything except waitForInFlight() is called from the main thread. Failures log one line
-// when they are delivered (on the main thread, so logs stay in frame order).
+// Call it from the main thread only. Failures log one line when they are delivered, so log
+// lines stay in frame order whatever the network's timing.
 class HttpClient {
  public:
   static constexpr double kDefaultConnectTimeoutSeconds = 10.0;
@@ -43,7 +43,7 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Queues the request and returns its id. Listeners hear of it before send() returns.
+  // Tells the listeners, queues the request and returns its id.
   HttpRequestId send(HttpRequest request);
 
   // Runs the call-backs of every request that had completed when the call began. Requests
