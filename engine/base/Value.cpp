@@ -12,7 +12,9 @@ namespace {
 // Below this size a linear scan beats hashing, and the map stays as cheap to copy as a vector.
 constexpr std::size_t kIndexedMapSize = 16;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
@@ -72,7 +74,8 @@ std::optional<double> parseReal(std::string_view text) {
   if (error == std::errc::invalid_argument) return std::nullopt;
   // Out of range still means the text was a number; strtod rounds it to infinity or to the
   // nearest tiny value, which is what a reader of the text would expect.
-  if (error == std::errc::result_out_of_range) return std::strtod(std::string(text).c_str(), nullptr);
+  if (error == std::errc::result_out_of_range)
+    return std::strtod(std::string(text).c_str(), nullptr);
   return result;
 }
 
@@ -138,7 +141,9 @@ void ValueMap::clear() {
   index_.clear();
 }
 
-bool operator==(const ValueMap& a, const ValueMap& b) { return a.entries_ == b.entries_; }
+bool operator==(const ValueMap& a, const ValueMap& b) {
+  return a.entries_ == b.entries_;
+}
 
 // Value
 
@@ -266,9 +271,13 @@ const Value& Value::element(std::size_t index) const {
   return vector && index < vector->size() ? (*vector)[index] : null();
 }
 
-bool operator==(const Value& a, const Value& b) { return a.storage_ == b.storage_; }
+bool operator==(const Value& a, const Value& b) {
+  return a.storage_ == b.storage_;
+}
 
-const Value& Value::null() { return emptyOf<Value>(); }
+const Value& Value::null() {
+  return emptyOf<Value>();
+}
 
 const char* typeName(Value::Type type) {
   switch (type) {

@@ -82,8 +82,7 @@ class Value {
   Value(std::nullptr_t) {}
   Value(bool value) : storage_(value) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  Value(T value) : storage_(static_cast<std::int64_t>(value)) {}
+  requires(!std::same_as<T, bool>) Value(T value) : storage_(static_cast<std::int64_t>(value)) {}
   Value(double value) : storage_(value) {}
   Value(float value) : storage_(static_cast<double>(value)) {}
   // A null pointer makes a null value.
@@ -154,9 +153,17 @@ std::optional<double> parseReal(std::string_view text);
 const char* typeName(Value::Type type);
 
 // Defined here because they need Value complete.
-inline std::size_t ValueMap::size() const { return entries_.size(); }
-inline bool ValueMap::empty() const { return entries_.empty(); }
-inline ValueMap::const_iterator ValueMap::begin() const { return entries_.begin(); }
-inline ValueMap::const_iterator ValueMap::end() const { return entries_.end(); }
+inline std::size_t ValueMap::size() const {
+  return entries_.size();
+}
+inline bool ValueMap::empty() const {
+  return entries_.empty();
+}
+inline ValueMap::const_iterator ValueMap::begin() const {
+  return entries_.begin();
+}
+inline ValueMap::const_iterator ValueMap::end() const {
+  return entries_.end();
+}
 
 }  // namespace kiln
