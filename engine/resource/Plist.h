@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/Value.h"
+
+namespace kiln {
+
+// XML property lists (version 1.0): dict becomes a ValueMap in the file's key order, array a
+// ValueVector; string, integer, real, true, false, data (base64) and date
+// ("2017-01-18T08:55:12Z") become the Value of that type.
+
+// Containers nested deeper than this make the file malformed, so hostile input cannot
+// exhaust the stack.
+inline constexpr int kMaxPlistDepth = 256;
+
+// Reads a property list through FileSystem (a resource name, or an absolute path). A missing,
+// unreadable or malformed file gives a null Value and one log line naming the file.
+Value readPlist(const std::string& name);
+// The same for text already in memory; nameForLog names it in the log line.
+Value parsePlist(std::string_view xml, const std::string& nameForLog);
+
+// The value as an XML property list, UTF-8. Null values have no form in a property list: they
+// are left out of maps and vectors, and a null value alone writes an empty list, which does
+// not read back. Dates are written to the whole second.
+std::string writePlist(const Value& value);
+
+}  // namespace kiln
