@@ -1,0 +1,143 @@
+#include "storage/Settings.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <vector>
+
+#include "base/Log.h"
+#include "resource/FileSystem.h"
+#include "resource/Plist.h"
+
+namespace kiln {
+
+Settings& Settings::instance() {
+  static Settings settings;
+  return settings;
+}
+
+std::string Settings::filePath() const {
+  return FileSystem::instance().writableFolder() + "settings.plist";
+}
+
+void Settings::load() {
+  loaded_ = true;
+  values_.clear();
+  std::string path = filePath();
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return;
+  // Only a regular file is read: reading a folder through a stream throws.
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (S_ISREG(status.st_mode)) bytes = FileSystem::instance().tryReadFile(path);
+  if (!bytes) {
+    log("kiln: cannot read settings \"%s\"; starting with none", path.c_str());
+    return;
+  }
+  // parsePlist logs its own line for a corrupt file.
+  Value root = parsePlist(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
+  if (root.isNull()) return;
+  if (!root.isMap()) {
+    log("kiln: settings \"%s\" hold a %s, not a dictionary; starting with none", path.c_str(),
+        typeName(root.type()));
+    return;
+  }
+  values_ = std::move(*root.mutableMap());
+}
+
+const Value* Settings::stored(const std::string& key) {
+  if (!loaded_) load();
+  return values_.find(key);
+}
+
+void Settings::write(const std::string& key, Value value) {
+  if (!loaded_) load();
+  values_.set(key, value);
+  SettingsEvent event;
+  event.kind = SettingsEvent::Kind::Write;
+  event.key = key;
+  event.value = std::move(value);
+  notify(event);
+}
+
+int Settings::getInteger(const std::string& key, int defaultValue) {
+  const Value* value = stored(key);
+  return value ? value->asInt(defaultValue) : defaultValue;
+}
+
+void Settings::setInteger(const std::string& key, int value) {
+  write(key, Value(value));
+}
+
+bool Settings::getBool(const std::string& key, bool defaultValue) {
+  const Value* value = stored(key);
+  return value ? value->asBool(defaultValue) : defaultValue;
+}
+
+void Settings::setBool(const std::string& key, bool value) {
+  write(key, Value(value));
+}
+
+float Settings::getFloat(const std::string& key, float defaultValue) {
+  const Value* value = stored(key);
+  return value ? value->asFloat(defaultValue) : defaultValue;
+}
+
+void Settings::setFloat(const std::string& key, float value) {
+  write(key, Value(value));
+}
+
+std::string Settings::getString(const std::string& key, const std::string& defaultValue) {
+  const Value* value = stored(key);
+  return value ? value->asString(defaultValue) : defaultValue;
+}
+
+void Settings::setString(const std::string& key, const std::string& value) {
+  write(key, Value(value));
+}
+
+bool Settings::flush() {
+  // Without this a flush before the first read would replace the file with an empty store.
+  if (!loaded_) load();
+  std::string text = writePlist(Value(values_));
+  // writeFileAtomically logs the failure itself.
+  bool written = FileSystem::writeFileAtomically(
+      filePath(), std::vector<std::uint8_t>(text.begin(), text.end()));
+  SettingsEvent event;
+  event.kind = SettingsEvent::Kind::Flush;
+  event.succeeded = written;
+  notify(event);
+  return written;
+}
+
+void Settings::reload() {
+  loaded_ = false;
+  values_.clear();
+}
+
+int Settings::addListener(Listener listener) {
+  int id = nextListenerId_++;
+  listeners_[id] = std::move(listener);
+  return id;
+}
+
+void Settings::removeListener(int id) {
+  listeners_.erase(id);
+}
+
+void Settings::notify(const SettingsEvent& event) {
+  // Walk a list of ids so that a listener may add or remove listeners while it runs; one
+  // removed during the walk is not called after its removal.
+  std::vector<int> ids;
+  ids.reserve(listeners_.size());
+  for (const auto& [id, listener] : listeners_) ids.push_back(id);
+  for (int id : ids) {
+    auto found = listeners_.find(id);
+    if (found == listeners_.end()) continue;
+    // A copy, so the listener survives removing itself.
+    Listener listener = found->second;
+    listener(event);
+  }
+}
+
+}  // namespace kiln
