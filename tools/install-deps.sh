@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   openjdk-17-jdk-headless
-  python3 python3-cairo espeak-ng lame vorbis-tools fonts-wqy-microhei
+  python3 python3-cairo espeak-ng lame vorbis-tools fonts-wqy-microhei libjpeg-turbo-progs
 )
 
 missing=()

@@ -1,0 +1,17 @@
+# Content tests: the generated resources (FW_RESOURCES_DIR) and the generator itself.
+set(FW_CONTENT_PYTHON /usr/bin/python3)
+set(FW_CONTENT_TESTS ${CMAKE_CURRENT_LIST_DIR})
+
+add_test(NAME content.word_sounds
+         COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_word_sounds.py ${FW_RESOURCES_DIR})
+add_test(NAME content.atlases
+         COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_atlases.py ${FW_RESOURCES_DIR})
+add_test(NAME content.deterministic
+         COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_deterministic.py ${FW_RESOURCES_DIR})
+add_test(NAME content.incremental
+         COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_incremental.py)
+add_test(NAME content.resources_exist
+         COMMAND ${FW_CONTENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/content/check_resources.py
+                 --res ${FW_RESOURCES_DIR} --classes ${CMAKE_SOURCE_DIR}/Classes)
+set_tests_properties(content.word_sounds content.atlases content.deterministic
+                     content.incremental content.resources_exist PROPERTIES LABELS content)

@@ -1,0 +1,1 @@
+"""Fennerwick's content pipeline (see tools/content/generate.py)."""
