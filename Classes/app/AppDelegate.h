@@ -1,0 +1,12 @@
+#pragma once
+
+#include "runner/Application.h"
+
+// The game's application: fixes the display, loads the shared atlas, builds the main menu and
+// hands it to the intro-video hand-off, which runs it when the host's video ends.
+class AppDelegate : public kiln::Application {
+ public:
+  bool launchFinished() override;
+  void enteredBackground() override;
+  void willEnterForeground() override;
+};

@@ -1,0 +1,47 @@
+#include "app/SKLoading.h"
+
+#include "app/SceneFactory.h"
+#include "base/Log.h"
+#include "runner/Engine.h"
+#include "scene/Scene.h"
+
+namespace {
+
+struct CatalogueEntry {
+  int value;
+  const char* layer;
+  kiln::Scene* (*build)();
+};
+
+// Scenes not yet part of the game build nothing and fall back to the main menu.
+const CatalogueEntry kCatalogue[] = {
+    {_ButterflyLayer, "MQButterflyLayer", nullptr},
+    {_ChristmasTreeLayer, "MQChristmasTreeLayer", nullptr},
+    {_DrinksLayer, "DrinksLayer", nullptr},
+    {_ColorEggLayer, "ColorEggLayer", nullptr},
+    {_LollipopLayer, "ColorLollipopLayer", nullptr},
+    {_HairstyleLayer, "HairstyleLayer", nullptr},
+    {_DrawcloudLayer, "DrawcloudLayer", nullptr},
+    {_DinosaurLayer, "DinosaurLayer", nullptr},
+    {_FlowersLayer, "GrowFlowersLayer", nullptr},
+    {_WuffleLayer, "MQFWWuffleLayer", nullptr},
+    {_PlayAllLayer, "MQFWPlayAllLayer", nullptr},
+};
+
+}  // namespace
+
+void SKLoading::changeToNewScene(int value) {
+  kiln::Scene* scene = nullptr;
+  const CatalogueEntry* entry = nullptr;
+  for (const CatalogueEntry& e : kCatalogue) {
+    if (e.value == value) entry = &e;
+  }
+  if (!entry) {
+    scene = GameScenes::mainMenu(true);
+  } else {
+    if (value == _FlowersLayer) kiln::log("in SKLoading::replace()--case _FlowersLayer--b--");
+    scene = entry->build ? entry->build() : GameScenes::missing(entry->layer);
+    if (value == _FlowersLayer) kiln::log("in SKLoading::replace()--case _FlowersLayer--e--");
+  }
+  if (scene) kiln::Engine::instance().replaceScene(scene);
+}

@@ -1,0 +1,28 @@
+#include "app/SceneFactory.h"
+
+#include "base/Log.h"
+#include "navigation/ColorChooseGameLayer.h"
+#include "navigation/MQMainLayer.h"
+#include "scene/Scene.h"
+
+namespace GameScenes {
+
+kiln::Scene* mainMenu(bool returning) { return MQMainLayer::scene(returning); }
+
+kiln::Scene* unitChooser() { return ColorChooseGameLayer::sceneWithFlag(true); }
+
+kiln::Scene* wordQuiz() { return missing("MQM_ZozUdOr"); }
+
+kiln::Scene* loadLevel(int level) { return missing(kiln::format("MQLoadLevelLayer(%d)", level)); }
+
+kiln::Node* moreAppsBoard() {
+  kiln::log("MQMainLayer: the more-apps board is not available yet");
+  return nullptr;
+}
+
+kiln::Scene* missing(const std::string& name) {
+  kiln::log("scene %s is not available yet: opening the main menu", name.c_str());
+  return mainMenu(true);
+}
+
+}  // namespace GameScenes

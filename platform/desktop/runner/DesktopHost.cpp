@@ -1,0 +1,72 @@
+#include "runner/DesktopHost.h"
+
+#include <cstdio>
+
+#include "base/Log.h"
+#include "bridge/JNItools.h"
+#include "bridge/NativeEntries.h"
+#include "resource/FileSystem.h"
+#include "runner/Engine.h"
+
+bool DesktopHost::callStatic(const std::string& className, const std::string& method,
+                             const std::string& signature, const std::vector<HostArgument>& args,
+                             bool* result) {
+  const bool game = className == JNItools::kGameActivity;
+  const bool credits = className == JNItools::kCreditsActivity;
+  auto is = [&](const char* name, const char* sig) { return method == name && signature == sig; };
+
+  if (game && is("sendMSG_PlayVedio", "()V")) {
+    videoRequested_ = true;
+    videoFrames_ = 0;
+    videoEndsAt = kiln::Engine::instance().totalTime() + config_.introSeconds;
+    return true;
+  }
+  if (game && is("sendMSG_ColoseAPPDialog", "()V")) {
+    if (config_.askYesNo) closeQuestionPending_ = true;  // asked outside the game's call
+    else kiln::log("desktop host: close-app confirmation shown; waiting for the script's answer");
+    return true;
+  }
+  if (game && is("sendMSG_MoreAPPClick", "()V")) {
+    kiln::log("desktop host: more-apps page requested");
+    return true;
+  }
+  if (game && is("sendMSG_openVideoActivity", "()V")) {
+    kiln::log("desktop host: video page requested");
+    return true;
+  }
+  if (credits && is("sendMSG_openUsercenter", "()V")) {
+    kiln::log("desktop host: user centre requested");
+    return true;
+  }
+  if (game && is("sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V") && args.size() == 2) {
+    std::string path = kiln::FileSystem::instance().writableFolder() + "analytics.log";
+    if (std::FILE* f = std::fopen(path.c_str(), "a")) {
+      std::fprintf(f, "%.3f\t%d\t%s\n", kiln::Engine::instance().totalTime(), args[1].number,
+                   args[0].text.c_str());
+      std::fclose(f);
+    }
+    return true;
+  }
+  if (game && is("isNetWorkOk", "()Z")) {
+    if (result) *result = config_.network;
+    return true;
+  }
+  return false;
+}
+
+void DesktopHost::beforeFrame() {
+  if (videoRequested_ && !config_.holdIntro) {
+    bool due = config_.introSeconds > 0 ? kiln::Engine::instance().totalTime() >= videoEndsAt
+                                        : videoFrames_ >= 1;
+    ++videoFrames_;
+    if (due) {
+      videoRequested_ = false;
+      native_entries::playMovieEnd();
+    }
+  }
+  if (closeQuestionPending_) {
+    closeQuestionPending_ = false;
+    if (config_.askYesNo("Do you want to close Fennerwick?")) native_entries::closeApp();
+    else native_entries::cancelCloseApp();
+  }
+}

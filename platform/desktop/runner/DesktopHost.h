@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "bridge/HostChannel.h"
+
+// The host of the desktop executable: answers the game's static host calls the way the
+// device's Java side would, with local stand-ins.
+//
+// - The intro video: ends one frame after the game asks for it (headless), or after a short
+//   splash (window), unless the intro is held for the script to end it.
+// - The close-app confirmation: a yes/no dialog in the window; headless, the script answers.
+// - User centre, video page, more apps: recorded in the log.
+// - Analytics: appended to "analytics.log" in the writable folder; nothing leaves the machine.
+// - Network availability: as configured.
+class DesktopHost : public HostChannel {
+ public:
+  struct Config {
+    bool holdIntro = false;
+    bool network = false;
+    double introSeconds = 0;  // > 0: a splash of that length before the video ends
+    // Shows a yes/no question; null means the script answers (headless).
+    std::function<bool(const std::string& question)> askYesNo;
+  };
+  explicit DesktopHost(Config config) : config_(std::move(config)) {}
+
+  bool callStatic(const std::string& className, const std::string& method,
+                  const std::string& signature, const std::vector<HostArgument>& args,
+                  bool* result) override;
+
+  // Called before every frame: ends the intro video when its time has come and answers a
+  // pending close-app question.
+  void beforeFrame();
+  void setNetwork(bool on) { config_.network = on; }
+  // In a window: a real yes/no dialog, and a splash of `introSeconds` before the video ends.
+  void setWindowed(std::function<bool(const std::string&)> askYesNo, double introSeconds) {
+    config_.askYesNo = std::move(askYesNo);
+    config_.introSeconds = introSeconds;
+  }
+
+ private:
+  Config config_;
+  bool videoRequested_ = false;
+  double videoEndsAt = 0;
+  int videoFrames_ = 0;
+  bool closeQuestionPending_ = false;
+};

@@ -1,0 +1,30 @@
+#include "runner/Frames.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "render/Screenshot.h"
+
+namespace {
+std::unique_ptr<kiln::OffscreenScreenshots>& shots() {
+  static std::unique_ptr<kiln::OffscreenScreenshots> s;
+  return s;
+}
+}  // namespace
+
+bool hasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+bool frameToPng(const std::string& path, std::string& error) {
+  if (!shots()) shots() = std::make_unique<kiln::OffscreenScreenshots>();
+  if (!shots()->save(path)) {
+    error = "cannot take the screenshot \"" + path + "\"";
+    return false;
+  }
+  return true;
+}
+
+void releaseFrameResources() { shots().reset(); }

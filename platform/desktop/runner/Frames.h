@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runner/Options.h"
+#include "runner/Script.h"
+
+class DesktopHost;
+
+// Whether a window can be opened (an X11 or Wayland display is named).
+bool hasDisplay();
+// Headless screenshots: renders the running scene off-screen to a PNG of the frame's size.
+bool frameToPng(const std::string& path, std::string& error);
+// Drops the off-screen context, if one was made, while the engine still lives.
+void releaseFrameResources();

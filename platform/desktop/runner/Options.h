@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The command line of the desktop executable.
+struct RunnerOptions {
+  bool headless = false;
+  std::string script;
+  std::string trace;
+  std::string resources;  // empty: Resources next to the executable
+  std::string writable;   // empty: the per-user data folder
+  std::string output;     // folder for relative screenshot and dump paths; empty: current folder
+  std::optional<unsigned long long> seed;
+  std::optional<double> clock;
+  std::optional<int> language;  // 1 English, 0 Chinese
+  int width = 1280;
+  int height = 768;
+  bool holdIntro = false;
+  bool network = false;
+  std::string recommendUrl;
+  bool help = false;
+};
+
+// Parses argv. On a bad flag returns nothing and sets `error` to one line naming it.
+std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& error);
+const char* usageText();

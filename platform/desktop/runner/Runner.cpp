@@ -1,0 +1,283 @@
+#include "runner/Runner.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "audio/AudioEngine.h"
+#include "audio/SilentAudioBackend.h"
+#include "base/AutoreleasePool.h"
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "input/KeyDispatcher.h"
+#include "input/TouchDispatcher.h"
+#include "net/HttpClient.h"
+#include "resource/FileSystem.h"
+#include "runner/Application.h"
+#include "bridge/NativeEntries.h"
+#include "runner/DesktopHost.h"
+#include "runner/Dump.h"
+#include "runner/Engine.h"
+#include "runner/Frames.h"
+#include "Window.h"
+#include "runner/Script.h"
+#include "runner/Trace.h"
+#include "storage/Settings.h"
+
+#ifndef FW_DEFAULT_RESOURCES
+#define FW_DEFAULT_RESOURCES "Resources"
+#endif
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+// How long a headless frame waits for a request in flight before giving up on it.
+constexpr double kNetworkWaitSeconds = 60;
+
+std::string defaultResources(const char* argv0) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  auto beside = exe.parent_path() / "Resources";
+  if (std::filesystem::is_directory(beside, ec)) return beside.string();
+  return FW_DEFAULT_RESOURCES;
+}
+
+std::string resolveOutput(const RunnerOptions& o, const std::string& file) {
+  if (o.output.empty() || file.empty() || file.front() == '/') return file;
+  return o.output + "/" + file;
+}
+
+// One headless run of a script on virtual time.
+// With a window, the same commands play on the window's frames.
+class ScriptSession {
+ public:
+  ScriptSession(const RunnerOptions& options, DesktopHost& host, DesktopWindow* window)
+      : options_(options), host_(host), window_(window) {}
+
+  void frame() {
+    if (window_) {
+      if (!window_->runFrame(kFrame)) kiln::Engine::instance().end();
+      return;
+    }
+    host_.beforeFrame();
+    kiln::Engine::instance().step(kFrame);
+    // A request in flight holds the frame, so network latency takes no virtual time.
+    kiln::HttpClient::instance().waitForInFlight(kNetworkWaitSeconds);
+  }
+  void frames(long n) {
+    for (long i = 0; i < n && !kiln::Engine::instance().hasEnded(); ++i) frame();
+  }
+
+  // Returns an exit status when the run must stop, or -1 to go on.
+  int run(const ScriptCommand& c) {
+    using Kind = ScriptCommand::Kind;
+    auto& touches = kiln::Engine::instance().touchDispatcher();
+    switch (c.kind) {
+      case Kind::Wait: frames(std::lround(c.seconds * 60)); break;
+      case Kind::Frames: frames(c.count); break;
+      case Kind::Tap:
+        touches.touchBegan(0, {c.x1, c.y1});
+        frame();
+        touches.touchEnded(0, {c.x1, c.y1});
+        frame();
+        break;
+      case Kind::Down: touches.touchBegan(static_cast<int>(c.count), {c.x1, c.y1}); frame(); break;
+      case Kind::Move: touches.touchMoved(static_cast<int>(c.count), {c.x1, c.y1}); frame(); break;
+      case Kind::Up: touches.touchEnded(static_cast<int>(c.count), {c.x1, c.y1}); frame(); break;
+      case Kind::Cancel:
+        touches.touchCancelled(static_cast<int>(c.count), {c.x1, c.y1});
+        frame();
+        break;
+      case Kind::Drag: {
+        long n = std::max(1L, std::lround(c.seconds * 60));
+        touches.touchBegan(0, {c.x1, c.y1});
+        frame();
+        for (long i = 1; i <= n; ++i) {
+          float f = static_cast<float>(i) / static_cast<float>(n);
+          touches.touchMoved(0, {c.x1 + (c.x2 - c.x1) * f, c.y1 + (c.y2 - c.y1) * f});
+          frame();
+        }
+        touches.touchEnded(0, {c.x2, c.y2});
+        frame();
+        break;
+      }
+      case Kind::Key:
+        if (c.word == "back") kiln::Engine::instance().keyDispatcher().keyBack();
+        else kiln::Engine::instance().keyDispatcher().keyMenu();
+        break;
+      case Kind::Host: hostCall(c); break;
+      case Kind::Background: kiln::Application::enterBackground(); break;
+      case Kind::Foreground: kiln::Application::enterForeground(); break;
+      case Kind::Network: host_.setNetwork(c.word == "on"); break;
+      case Kind::ContextLost: {
+        kiln::Size size = kiln::Engine::instance().frameSize();
+        kiln::Application::surfaceReady(static_cast<int>(size.width), static_cast<int>(size.height),
+                                         [] { return std::make_unique<AppDelegate>(); });
+        break;
+      }
+      case Kind::Screenshot: {
+        std::string path = resolveOutput(options_, c.word);
+        std::string error;
+        if (!(window_ ? window_->saveScreenshot(path) : frameToPng(path, error))) {
+          std::fprintf(stderr, "fennerwick: line %d: %s\n", c.line, error.c_str());
+          return 1;
+        }
+        break;
+      }
+      case Kind::Dump: {
+        std::string path = resolveOutput(options_, c.word);
+        std::string error;
+        if (!dumpRunningScene(path, error)) {
+          std::fprintf(stderr, "fennerwick: line %d: %s\n", c.line, error.c_str());
+          return 1;
+        }
+        break;
+      }
+    }
+    return -1;
+  }
+
+ private:
+  void hostCall(const ScriptCommand& c) {
+    if (c.word == "playMovieEnd") native_entries::playMovieEnd();
+    else if (c.word == "closeApp") native_entries::closeApp();
+    else if (c.word == "cancelCloseApp") native_entries::cancelCloseApp();
+    else if (c.word == "openLevel") native_entries::openLevel(static_cast<int>(c.count));
+    else if (c.word == "toStarGame") native_entries::toStarGame();
+  }
+
+  const RunnerOptions& options_;
+  DesktopHost& host_;
+  DesktopWindow* window_;
+};
+
+int runScript(const RunnerOptions& options, DesktopHost& host, DesktopWindow* window,
+              const std::vector<ScriptCommand>& script) {
+  ScriptSession session(options, host, window);
+  for (const ScriptCommand& c : script) {
+    if (kiln::Engine::instance().hasEnded()) break;
+    int result = session.run(c);
+    if (result >= 0) return result;
+  }
+  return 0;
+}
+
+bool askYesNo(const std::string& question) {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+  };
+  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Fennerwick", question.c_str(),
+                         2, buttons, nullptr};
+  int answer = 0;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) return false;
+  return answer == 1;
+}
+
+void shutdownServices() {
+  kiln::HttpClient::instance().shutdown();
+  kiln::Engine::destroy();
+  kiln::Application::reset();
+  kiln::AudioEngine::instance().shutdown();
+  kiln::AutoreleasePool::current().drain();
+}
+
+}  // namespace
+
+int runGame(const RunnerOptions& options, const char* argv0) {
+  // Read the script before anything starts, so bad input changes nothing.
+  std::vector<ScriptCommand> script;
+  if (!options.script.empty()) {
+    auto text = kiln::FileSystem::instance().tryReadFile(options.script);
+    if (!text) {
+      std::fprintf(stderr, "fennerwick: cannot read the script \"%s\"\n", options.script.c_str());
+      return 2;
+    }
+    std::string error;
+    auto parsed = parseScript(std::string(text->begin(), text->end()), options.script, error);
+    if (!parsed) {
+      std::fprintf(stderr, "fennerwick: %s\n", error.c_str());
+      return 2;
+    }
+    script = std::move(*parsed);
+  }
+  bool headless = options.headless || !hasDisplay();
+  if (!options.output.empty() && !kiln::FileSystem::createFolder(options.output)) {
+    std::fprintf(stderr, "fennerwick: cannot create the output folder \"%s\"\n",
+                 options.output.c_str());
+    return 1;
+  }
+
+  kiln::FileSystem& fs = kiln::FileSystem::instance();
+  fs.setResourceRoot(options.resources.empty() ? defaultResources(argv0) : options.resources);
+  if (!options.writable.empty()) fs.setWritableFolder(options.writable);
+  if (!kiln::FileSystem::createFolder(fs.writableFolder()) || ::access(fs.writableFolder().c_str(), W_OK) != 0) {
+    std::fprintf(stderr, "fennerwick: the writable folder \"%s\" cannot be written\n",
+                 fs.writableFolder().c_str());
+    return 1;
+  }
+  if (options.seed) kiln::seedAllRandom(*options.seed);
+  if (options.clock) kiln::setDeviceClock(*options.clock);
+  kiln::Settings::instance().reload();
+  if (options.language) {
+    kiln::Settings::instance().setInteger("gameLanguage", *options.language);
+    kiln::Settings::instance().flush();
+  }
+  if (!options.recommendUrl.empty()) {
+    kiln::Settings::instance().setString("recommendServerUrl", options.recommendUrl);
+  }
+
+  kiln::Engine::instance();
+  Trace trace;
+  if (!options.trace.empty()) {
+    std::string error;
+    if (!trace.open(options.trace, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  DesktopHost::Config hostConfig;
+  hostConfig.holdIntro = options.holdIntro;
+  hostConfig.network = options.network;
+  DesktopHost host(hostConfig);
+  setHostChannel(&host);
+  int httpHook = kiln::Engine::instance().addFrameStartHook(
+      [] { kiln::HttpClient::instance().deliverCompleted(); });
+
+  int status = 0;
+  if (headless) {
+    kiln::AudioEngine::instance().setBackend(std::make_unique<kiln::SilentAudioBackend>());
+    kiln::Application::surfaceReady(options.width, options.height,
+                                     [] { return std::make_unique<AppDelegate>(); });
+    status = runScript(options, host, nullptr, script);
+  } else {
+    auto window = DesktopWindow::open(options.width, options.height);
+    if (!window) {
+      std::fprintf(stderr, "fennerwick: cannot open a window; use --headless\n");
+      shutdownServices();
+      return 1;
+    }
+    kiln::AudioEngine::instance().openDevice();
+    host.setWindowed(askYesNo, 1.0);
+    int hostHook = window->addFrameCallback([&host](float) { host.beforeFrame(); });
+    kiln::Application::surfaceReady(options.width, options.height,
+                                     [] { return std::make_unique<AppDelegate>(); });
+    if (!script.empty()) status = runScript(options, host, window.get(), script);
+    else window->runLoop();
+    window->removeFrameCallback(hostHook);
+  }
+  kiln::Engine::instance().removeFrameStartHook(httpHook);
+  releaseFrameResources();
+  // The last scene says goodbye to the host (analytics) while it is destroyed.
+  shutdownServices();
+  setHostChannel(nullptr);
+  return status;
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Compiles the Java host of the JNI test, then runs it twice on a checking JVM: with a full
+# host, and with a host that lacks the game's methods (the game logs and goes on).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+libdir=$1 resources=$2 expected=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+javac -encoding UTF-8 -d "$work/full" $(find "$here/host" -name '*.java')
+mkdir -p "$work/lacking"
+cp -r "$work/full/." "$work/lacking/"
+javac -encoding UTF-8 -d "$work/lacking" "$here/lacking/com/mirquell/fennerwick/WuffleGameActivity.java"
+
+run() {
+  local mode=$1
+  mkdir -p "$work/writable-$mode"
+  java -Xcheck:jni -Djava.library.path="$libdir" -cp "$work/$mode" HostTest \
+    "$resources" "$work/writable-$mode" "$mode" $expected 2>"$work/$mode.err"
+}
+
+echo "== full host"
+run full || { cat "$work/full.err"; exit 1; }
+echo "== host lacking methods"
+run lacking || { cat "$work/lacking.err"; exit 1; }
+if ! grep -q "jni:此方法不存在" "$work/lacking.err"; then
+  echo "FAIL the game did not log the missing method"; cat "$work/lacking.err"; exit 1
+fi
+if grep -q "WARNING in native method\|FATAL ERROR" "$work/full.err" "$work/lacking.err"; then
+  echo "FAIL the checking JVM complained"; grep -h "WARNING\|FATAL" "$work"/*.err; exit 1
+fi
+echo "ok   the lacking host: logged \"jni:此方法不存在\", no crash"
