@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev rapidjson-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  xvfb
   openjdk-17-jdk-headless
   python3 python3-cairo espeak-ng lame vorbis-tools fonts-wqy-microhei libjpeg-turbo-progs
 )
