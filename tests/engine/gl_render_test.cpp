@@ -25,6 +25,7 @@
 #include "render/GlRenderer.h"
 #include "render/Image.h"
 #include "render/OffscreenContext.h"
+#include "render/RenderTarget.h"
 #include "render/Screenshot.h"
 #include "render/Texture.h"
 #include "render/TextureCache.h"
@@ -417,6 +418,141 @@ TEST_F(GlRenderTest, ClipsCoverThePixelsWhoseCentresTheyContainAndNestByIntersec
     }
   }
   EXPECT_EQ(covered, 5 * 4);
+}
+
+// ---- the CPU one-pixel read against a full GL render of the same target
+
+// A picture with detail in every texel (colour and alpha), so that filtering, orientation
+// and blending all show in the comparison.
+Texture* detailedTexture() {
+  return makeTexture(13, 9, [](int x, int y) -> Color4 {
+    return {static_cast<std::uint8_t>((x * 53 + y * 17) % 256),
+            static_cast<std::uint8_t>((x * 11 + y * 71) % 256),
+            static_cast<std::uint8_t>((x * y * 29 + 40) % 256),
+            static_cast<std::uint8_t>(x == 0 || y == 8 ? 255 : (x * 37 + y * 23 + 60) % 256)};
+  });
+}
+
+TEST_F(GlRenderTest, CpuPixelReadEqualsTheFullGlRenderOfTheTarget) {
+  constexpr int kSize = 64;
+  Texture* picture = detailedTexture();
+  struct Case {
+    const char* name;
+    std::function<Node*()> make;
+  };
+  auto sprite = [picture](Vec2 at, float rotation, float sx, float sy) {
+    Sprite* s = Sprite::createWithTexture(picture);
+    s->setPosition(at);
+    s->setRotation(rotation);
+    s->setScale(sx, sy);
+    return s;
+  };
+  const std::vector<Case> cases = {
+      {"plain, whole pixels",
+       [&] {
+         return sprite({32, 32}, 0, 1, 1);
+       }},
+      {"magnified off the pixel grid",
+       [&] {
+         return sprite({31.3f, 29.8f}, 0, 3.7f, 4.1f);
+       }},
+      {"minified",
+       [&] {
+         return sprite({20.5f, 40.25f}, 0, 0.6f, 0.45f);
+       }},
+      {"turned 30 degrees",
+       [&] {
+         return sprite({32, 32}, 30, 3, 3);
+       }},
+      {"turned a quarter, stretched",
+       [&] {
+         return sprite({30, 33}, 90, 4, 2.5f);
+       }},
+      {"turned back, squashed",
+       [&] {
+         return sprite({33.5f, 30.5f}, -60, 5, 0.9f);
+       }},
+      {"mirrored both ways",
+       [&] {
+         Sprite* s = sprite({32, 32}, 15, 3.3f, 3.3f);
+         s->setFlippedX(true);
+         s->setFlippedY(true);
+         return s;
+       }},
+      {"tinted and half transparent",
+       [&] {
+         Sprite* s = sprite({32, 32}, 10, 4, 4);
+         s->setColor({255, 100, 50});
+         s->setOpacity(128);
+         return s;
+       }},
+      {"white at opacity 10",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(solidTexture({255, 255, 255, 255}, 8, 8));
+         s->setPosition(32, 32);
+         s->setScale(5);
+         s->setOpacity(10);
+         return s;
+       }},
+      {"additive over normal",
+       [&] {
+         Sprite* base = sprite({32, 32}, 0, 4, 5);
+         Sprite* light = sprite({6, 4}, 45, 0.8f, 0.8f);
+         light->setBlendFunc(BlendFunc::additive());
+         light->setColor({90, 200, 255});
+         base->addChild(light);
+         return base;
+       }},
+      {"a child under a turned parent",
+       [&] {
+         Node* parent = Node::create();
+         parent->setPosition(30, 34);
+         parent->setRotation(-25);
+         parent->setScale(1.5f);
+         Sprite* child = sprite({4, -3}, 70, 2, 1.5f);
+         child->setOpacity(200);
+         parent->addChild(child);
+         return parent;
+       }},
+      {"a clipped subtree",
+       [&] {
+         ClippingNode* clip = ClippingNode::create({0, 0, 21.3f, 17.6f});
+         clip->setPosition(12.4f, 20.7f);
+         clip->addChild(sprite({10, 8}, 20, 4, 4));
+         return clip;
+       }},
+  };
+  target_ = GlRenderTarget::create(kSize, kSize);
+  ASSERT_NE(target_, nullptr);
+  for (const Case& c : cases) {
+    Retained<Node> node(c.make());
+    Retained<RenderTarget> cpu(RenderTarget::create(kSize, kSize));
+    cpu->begin();
+    cpu->drawNode(node.get());
+    cpu->end();
+    Image gl = target_->render(*renderer_, node.get());
+    ASSERT_EQ(gl.width, kSize);
+    int worst = 0, covered = 0;
+    std::string first;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        Color4 one = cpu->readPixel(x, y);  // y from the bottom row
+        Color4 full = pixelOf(gl, x, kSize - 1 - y);
+        int d = std::max({std::abs(one.r - full.r), std::abs(one.g - full.g),
+                          std::abs(one.b - full.b), std::abs(one.a - full.a)});
+        if (d > 3 && first.empty()) {
+          first = format("at (%d, %d): CPU %s, GL %s", x, y, describe(one).c_str(),
+                         describe(full).c_str());
+        }
+        worst = std::max(worst, d);
+        covered += full.a != 0;
+      }
+    }
+    // Rounding of 8-bit steps (filter, tint, each blend) may differ by a unit here and there;
+    // layers add them up.
+    EXPECT_LE(worst, 3) << c.name << ": worst " << worst << ", first difference " << first;
+    EXPECT_GT(covered, 20) << c.name << ": the case draws almost nothing";
+  }
 }
 
 // ---- batching
