@@ -168,15 +168,20 @@ def _fix_brackets(lines):
 
 def colour_word(ctx, w, h, s, colour):
     fill = TINTS[colour]
-    size = 58 if not any(ord(c) > 0x2e80 for c in s) else 56
+    size = 56 if is_cjk(s) else 58
     text(ctx, s, w / 2, h / 2, size, fill=fill, ink=INK, line=4.5, halo=(255, 255, 255),
          max_w=w - 30)
 
 
+def is_cjk(s):
+    return any(ord(c) >= 0x2e80 for c in s)
+
+
 def sentence(ctx, w, h, s):
-    # the sentence box's bubble body is the upper part of the picture (see stage.py: box)
+    # the sentence box's bubble body is the upper part of the picture (see stage.py: box);
+    # Chinese characters get a thinner outline so their strokes stay open
     draw_text_block(ctx, s, w / 2, h * 0.43, 48, w * 0.74, h * 0.56, fill=(52, 64, 150),
-                    ink=INK, line=2.2)
+                    ink=INK, line=1.2 if is_cjk(s) else 2.2)
 
 
 def title(ctx, w, h, en, zh):

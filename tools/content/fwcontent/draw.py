@@ -209,29 +209,33 @@ def drop(ctx, cx, cy, s):
 
 
 def cloud(ctx, cx, cy, w, h, bumps=None):
-    """A fluffy cloud filling about w x h around (cx, cy): circles on a flat-ish base."""
+    """A fluffy cloud exactly filling w x h around (cx, cy): the outline of a union of
+    circles (x, y offsets relative to the size, r relative to the height)."""
     if bumps is None:
-        bumps = [(-0.32, 0.12, 0.26), (-0.12, -0.12, 0.34), (0.16, -0.2, 0.36),
-                 (0.36, 0.06, 0.26), (0.0, 0.18, 0.3)]
-    pts = []
-    # Sample the union of circles' outline as a polygon: walk angles around the centre
-    # and take the farthest circle boundary in that direction.
+        bumps = [(-0.3, 0.12, 0.3), (-0.1, -0.12, 0.4), (0.16, -0.18, 0.42),
+                 (0.34, 0.06, 0.3), (0.02, 0.16, 0.34)]
     n = 180
+    raw = []
     for i in range(n):
         a = 2 * math.pi * i / n
         dx, dy = math.cos(a), math.sin(a)
         best = 0.0
         for (bx, by, br) in bumps:
             ox, oy = bx * w, by * h
-            rr = br * min(w, h * 1.6)
-            # ray from centre: |t*d - o| = rr  -> t^2 - 2t(d.o) + |o|^2 - rr^2 = 0
+            rr = br * h
+            # ray from the centre: |t*d - o| = rr
             b = dx * ox + dy * oy
             c = ox * ox + oy * oy - rr * rr
             disc = b * b - c
             if disc >= 0:
-                t = b + math.sqrt(disc)
-                best = max(best, t)
-        pts.append((cx + dx * best, cy + dy * best))
+                best = max(best, b + math.sqrt(disc))
+        raw.append((dx * best, dy * best))
+    x0 = min(p[0] for p in raw)
+    x1 = max(p[0] for p in raw)
+    y0 = min(p[1] for p in raw)
+    y1 = max(p[1] for p in raw)
+    sx, sy = w / (x1 - x0), h / (y1 - y0)
+    pts = [(cx + (p[0] - (x0 + x1) / 2) * sx, cy + (p[1] - (y0 + y1) / 2) * sy) for p in raw]
     polygon(ctx, pts)
 
 
