@@ -1,13 +1,15 @@
 #include "input/TouchDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/Object.h"
 
 namespace kiln {
 
-void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swallows, Object* owner) {
+void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swallows,
+                                 Object* owner) {
   if (!handler) {
     log("kiln: addHandler refused: null touch handler");
     return;
@@ -18,6 +20,8 @@ void TouchDispatcher::addHandler(TouchHandler* handler, int priority, bool swall
   }
   entries_.push_back({handler, owner, priority, swallows, nextOrder_++, true, {}});
   needsSort_ = true;
+  // Sorting moves entries; a dispatch in progress finds them again by order, but sorting
+  // waits until it ends so that the walk never sees the list change under it.
   if (!dispatching_) sortIfNeeded();
 }
 
@@ -43,6 +47,14 @@ std::size_t TouchDispatcher::handlerCount() const {
       std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alive; }));
 }
 
+void TouchDispatcher::unsuspend() {
+  if (suspensions_ == 0) {
+    log("kiln: unsuspend ignored: touch dispatch is not suspended");
+    return;
+  }
+  --suspensions_;
+}
+
 void TouchDispatcher::sortIfNeeded() {
   if (!needsSort_) return;
   std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
@@ -52,74 +64,115 @@ void TouchDispatcher::sortIfNeeded() {
 }
 
 void TouchDispatcher::compact() {
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.alive; }),
-                 entries_.end());
+  entries_.erase(
+      std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.alive; }),
+      entries_.end());
   sortIfNeeded();
 }
 
+template <class Filter>
+std::vector<std::uint64_t> TouchDispatcher::ordersInDispatchOrder(Filter filter) const {
+  // The list may hold entries added by an outer dispatch and not sorted yet.
+  std::vector<std::pair<int, std::uint64_t>> keys;
+  for (const Entry& e : entries_) {
+    if (e.alive && filter(e)) keys.emplace_back(e.priority, e.order);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::uint64_t> orders;
+  orders.reserve(keys.size());
+  for (const auto& key : keys) orders.push_back(key.second);
+  return orders;
+}
+
+TouchDispatcher::Entry* TouchDispatcher::findEntry(std::uint64_t order) {
+  for (Entry& e : entries_) {
+    if (e.order == order) return e.alive ? &e : nullptr;
+  }
+  return nullptr;
+}
+
+bool TouchDispatcher::isCurrent(int id, std::uint64_t serial) const {
+  auto it = touches_.find(id);
+  return it != touches_.end() && it->second.serial == serial;
+}
+
 void TouchDispatcher::touchBegan(int id, Vec2 point) {
-  if (!enabled_) return;
-  if (touches_.count(id)) touchCancelled(id, touches_[id].location);
-  Touch& touch = touches_[id];
-  touch = Touch{id, point, point, point};
+  if (!enabled_ || suspensions_ > 0) return;
+  if (auto old = touches_.find(id); old != touches_.end())
+    touchCancelled(id, old->second.touch.location);
+  const std::uint64_t serial = nextSerial_++;
+  const Touch snapshot{id, point, point, point};
+  touches_[id] = {snapshot, serial};
 
   ++dispatching_;
-  // Only handlers present when the touch began take part; entries may be appended meanwhile.
-  std::vector<std::uint64_t> orders;
-  for (const Entry& e : entries_) orders.push_back(e.order);
-  for (std::uint64_t order : orders) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.order == order; });
-    if (it == entries_.end() || !it->alive) continue;
-    TouchHandler* handler = it->handler;
-    Object* owner = it->owner;
-    bool swallows = it->swallows;
-    Touch copy = touch;
-    if (owner) owner->retain();
-    bool claimed = handler->touchBegan(&copy);
-    if (owner) owner->release();
-    it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.order == order; });
-    if (claimed && it != entries_.end() && it->alive) {
-      it->claimed.push_back(id);
-      if (swallows) break;
-    }
+  // Only handlers present when the touch began are asked; handlers hold no references into
+  // the list, so they may add and remove handlers freely.
+  for (std::uint64_t order : ordersInDispatchOrder([](const Entry&) { return true; })) {
+    // A handler may have cancelled the touch (for instance by cancelling every touch).
+    if (!isCurrent(id, serial)) break;
+    Entry* entry = findEntry(order);
+    if (!entry) continue;
+    TouchHandler* handler = entry->handler;
+    const bool swallows = entry->swallows;
+    Retained<Object> keepOwner(entry->owner);
+    Touch copy = snapshot;
+    const bool claimed = handler->touchBegan(&copy);
+    if (!claimed) continue;
+    entry = findEntry(order);
+    if (entry && isCurrent(id, serial)) entry->claimed.push_back(serial);
+    if (swallows) break;
   }
   --dispatching_;
   if (!dispatching_) compact();
 }
 
-void TouchDispatcher::touchMoved(int id, Vec2 point) { deliver(id, point, Phase::Moved); }
-void TouchDispatcher::touchEnded(int id, Vec2 point) { deliver(id, point, Phase::Ended); }
-void TouchDispatcher::touchCancelled(int id, Vec2 point) { deliver(id, point, Phase::Cancelled); }
+void TouchDispatcher::touchMoved(int id, Vec2 point) {
+  deliver(id, point, Phase::Moved);
+}
+void TouchDispatcher::touchEnded(int id, Vec2 point) {
+  deliver(id, point, Phase::Ended);
+}
+void TouchDispatcher::touchCancelled(int id, Vec2 point) {
+  deliver(id, point, Phase::Cancelled);
+}
 
 void TouchDispatcher::deliver(int id, Vec2 point, Phase phase) {
   auto found = touches_.find(id);
   if (found == touches_.end()) return;
-  Touch& touch = found->second;
+  Touch& touch = found->second.touch;
   touch.previousLocation = touch.location;
   touch.location = point;
-  Touch snapshot = touch;
-  if (phase != Phase::Moved) touches_.erase(found);
+  const Touch snapshot = touch;
+  const std::uint64_t serial = found->second.serial;
+  const bool last = phase != Phase::Moved;
+  if (last) touches_.erase(found);
 
+  auto claims = [serial](const Entry& e) {
+    return std::find(e.claimed.begin(), e.claimed.end(), serial) != e.claimed.end();
+  };
   ++dispatching_;
-  std::vector<std::uint64_t> orders;
-  for (const Entry& e : entries_) {
-    if (e.alive && std::find(e.claimed.begin(), e.claimed.end(), id) != e.claimed.end())
-      orders.push_back(e.order);
-  }
-  for (std::uint64_t order : orders) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.order == order; });
-    if (it == entries_.end() || !it->alive) continue;
-    TouchHandler* handler = it->handler;
-    Object* owner = it->owner;
-    if (phase != Phase::Moved) it->claimed.erase(std::remove(it->claimed.begin(), it->claimed.end(), id), it->claimed.end());
+  for (std::uint64_t order : ordersInDispatchOrder(claims)) {
+    Entry* entry = findEntry(order);
+    // The claim is checked again: an earlier handler may have cancelled the touch, which
+    // already delivered the cancel to this one.
+    if (!entry) continue;
+    auto claim = std::find(entry->claimed.begin(), entry->claimed.end(), serial);
+    if (claim == entry->claimed.end()) continue;
+    if (last) entry->claimed.erase(claim);
+    TouchHandler* handler = entry->handler;
+    Retained<Object> keepOwner(entry->owner);
     Touch copy = snapshot;
-    if (owner) owner->retain();
     switch (phase) {
-      case Phase::Moved: handler->touchMoved(&copy); break;
-      case Phase::Ended: handler->touchEnded(&copy); break;
-      case Phase::Cancelled: handler->touchCancelled(&copy); break;
+      case Phase::Moved:
+        handler->touchMoved(&copy);
+        break;
+      case Phase::Ended:
+        handler->touchEnded(&copy);
+        break;
+      case Phase::Cancelled:
+        handler->touchCancelled(&copy);
+        break;
     }
-    if (owner) owner->release();
   }
   --dispatching_;
   if (!dispatching_) compact();
@@ -127,7 +180,7 @@ void TouchDispatcher::deliver(int id, Vec2 point, Phase phase) {
 
 void TouchDispatcher::cancelAllTouches() {
   std::vector<std::pair<int, Vec2>> active;
-  for (auto& [id, touch] : touches_) active.emplace_back(id, touch.location);
+  for (auto& [id, active_touch] : touches_) active.emplace_back(id, active_touch.touch.location);
   for (auto& [id, point] : active) touchCancelled(id, point);
 }
 
