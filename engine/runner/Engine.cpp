@@ -1,5 +1,7 @@
 #include "runner/Engine.h"
 
+#include <utility>
+
 #include "action/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
@@ -87,8 +89,11 @@ void Engine::applyPendingScene() {
   Scene* next = pending_;
   pending_ = nullptr;
   touchDispatcher_->cancelAllTouches();
-  if (Scene* old = running_) {
-    running_ = nullptr;
+  const bool transition = std::string(next->className()).rfind("Transition", 0) == 0;
+  Scene* old = std::exchange(running_, nullptr);
+  // A transition shows the old scene for a while: it may take it during its enter step.
+  if (old && transition) outgoing_ = std::exchange(old, nullptr);
+  if (old) {
     old->onExitTransitionDidStart();
     old->onExit();
     old->cleanup();
@@ -96,15 +101,28 @@ void Engine::applyPendingScene() {
   }
   running_ = next;
   next->onEnter();
+  if (Scene* untaken = std::exchange(outgoing_, nullptr)) {
+    untaken->onExitTransitionDidStart();
+    untaken->onExit();
+    untaken->cleanup();
+    untaken->release();
+  }
   // A transition reports the scene change itself when it finishes.
-  if (std::string(next->className()).rfind("Transition", 0) != 0) {
+  if (!transition) {
     next->onEnterTransitionDidFinish();
     emit({EngineEvent::Kind::SceneChanged, next});
   }
 }
 
+Scene* Engine::takeOutgoingScene() {
+  return std::exchange(outgoing_, nullptr);
+}
+
 void Engine::finishTransition(Scene* incoming) {
-  if (!incoming) return;
+  if (!incoming) {
+    log("kiln: finishTransition refused: null scene");
+    return;
+  }
   incoming->retain();
   Scene* transition = running_;
   running_ = incoming;

@@ -64,6 +64,10 @@ class Engine {
   // Used by transitions when they finish: the given scene (already on the stage) becomes the
   // running scene at once; the transition scene is released.
   void finishTransition(Scene* incoming);
+  // For a transition's enter step: hands over the scene it replaces, still on the stage, with
+  // one reference that the caller now owns. Null when there is none or outside that step. A
+  // scene the transition does not take leaves the stage as in a plain replacement.
+  Scene* takeOutgoingScene();
   Scene* runningScene() const { return running_; }
   Scene* pendingScene() const { return pending_; }
 
@@ -122,8 +126,9 @@ class Engine {
   std::unique_ptr<TouchDispatcher> touchDispatcher_;
   std::unique_ptr<KeyDispatcher> keyDispatcher_;
 
-  Scene* running_ = nullptr;  // retained
-  Scene* pending_ = nullptr;  // retained
+  Scene* running_ = nullptr;   // retained
+  Scene* pending_ = nullptr;   // retained
+  Scene* outgoing_ = nullptr;  // retained; only while a transition enters
   bool paused_ = false;
   bool ended_ = false;
   double totalTime_ = 0;
