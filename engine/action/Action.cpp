@@ -9,14 +9,18 @@ namespace kiln {
 void Action::startWithTarget(Node* target) {
   target_ = target;
   originalTarget_ = target;
+  ++runStamp_;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+  target_ = nullptr;
+  ++runStamp_;
+}
 
 bool IntervalAction::initWithDuration(float duration) {
-  if (duration < 0) {
-    log("kiln: action with negative duration %f refused; it takes no time", duration);
-    duration = 0;
+  if (!(duration >= 0)) {
+    log("kiln: action refused: duration %g is negative or not a number", duration);
+    return false;
   }
   setDuration(duration);
   return true;
@@ -28,15 +32,26 @@ void IntervalAction::startWithTarget(Node* target) {
 }
 
 void IntervalAction::step(float dt) {
-  elapsed_ += dt;
+  seek(elapsed_ + dt);
+}
+
+void IntervalAction::seek(double time) {
+  elapsed_ = time;
+  updateAt(time);
+}
+
+void IntervalAction::updateAt(double time) {
   double duration = getDuration();
-  float progress = duration <= 0 ? 1.0f
-                                 : static_cast<float>(std::clamp(elapsed_ / duration, 0.0, 1.0));
-  if (duration > 0 && elapsed_ + kTimeEpsilon >= duration) progress = 1.0f;
+  float progress = 1.0f;
+  if (duration > 0 && time + kTimeEpsilon < duration) {
+    progress = static_cast<float>(std::clamp(time / duration, 0.0, 1.0));
+  }
   update(progress);
 }
 
-bool IntervalAction::isDone() const { return elapsed_ + kTimeEpsilon >= getDuration(); }
+bool IntervalAction::isDone() const {
+  return elapsed_ + kTimeEpsilon >= getDuration();
+}
 
 void InstantAction::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -44,6 +59,10 @@ void InstantAction::startWithTarget(Node* target) {
 }
 
 void InstantAction::step(float dt) {
+  seek(0);
+}
+
+void InstantAction::seek(double time) {
   if (done_) return;
   done_ = true;
   update(1);

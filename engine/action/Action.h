@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "base/Object.h"
 
 namespace kiln {
@@ -21,7 +24,8 @@ class Action : public Object {
   virtual void stop();
   // Advances by dt seconds of frame time.
   virtual void step(float dt) = 0;
-  // Sets the state at progress t in [0, 1] (only meaningful for timed actions).
+  // Sets the state at progress t in [0, 1] (only meaningful for timed actions). Easings may
+  // pass values slightly outside [0, 1].
   virtual void update(float t) {}
   virtual bool isDone() const = 0;
 
@@ -34,16 +38,32 @@ class Action : public Object {
  protected:
   Action() = default;
 
+  // Changes every time the action is started or stopped. A composition notes it before it
+  // runs a child and gives up the rest of its step when it changed: a call-back inside may
+  // have stopped (or restarted) the composition itself.
+  std::uint32_t runStamp() const { return runStamp_; }
+
  private:
+  friend class ActionManager;
+
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
   int tag_ = kNoTag;
+  std::uint32_t runStamp_ = 0;
+  // Index of the action's entry in the action manager while the manager runs it.
+  std::size_t managerSlot_ = kNotManaged;
+  static constexpr std::size_t kNotManaged = ~std::size_t{0};
 };
 
 // An action with a known duration (0 for instant actions).
 class FiniteTimeAction : public Action {
  public:
   float getDuration() const { return duration_; }
+
+  // Sets the state `time` seconds after the start (compositions drive their children with
+  // it; `step(dt)` is a seek to the elapsed time plus dt). Instant actions happen once per
+  // start, on the first seek.
+  virtual void seek(double time) = 0;
 
  protected:
   void setDuration(float duration) { duration_ = duration < 0 ? 0 : duration; }
@@ -58,12 +78,19 @@ class IntervalAction : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override;
   void step(float dt) override;
+  void seek(double time) override;
   bool isDone() const override;
   double getElapsed() const { return elapsed_; }
 
  protected:
-  // Refuses a negative duration with a log line (the action then takes no time).
+  // Refuses a negative duration with a log line and returns false (factories then return
+  // null).
   bool initWithDuration(float duration);
+
+  // Sets the state at `time` seconds. The default calls update(time / duration), with
+  // exactly 1 once the time is within kTimeEpsilon of the duration. Compositions override
+  // it to run their children at exact times.
+  virtual void updateAt(double time);
 
  private:
   double elapsed_ = 0;
@@ -75,6 +102,7 @@ class InstantAction : public FiniteTimeAction {
  public:
   void startWithTarget(Node* target) override;
   void step(float dt) override;
+  void seek(double time) override;
   bool isDone() const override { return done_; }
 
  private:
