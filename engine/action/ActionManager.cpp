@@ -8,97 +8,109 @@
 
 namespace kiln {
 
-ActionManager::~ActionManager() { removeAll(); }
+ActionManager::~ActionManager() {
+  removeAll();
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!action || !target) {
     log("kiln: runAction refused: %s", action ? "no node" : "null action");
     return;
   }
-  for (const Entry& e : entries_) {
-    if (e.alive && e.action == action) {
-      log("kiln: runAction refused: the action is already running");
-      return;
-    }
+  if (action->managerSlot_ != Action::kNotManaged) {
+    log("kiln: runAction refused: the action is already running");
+    return;
   }
+  auto [it, isNew] = targets_.try_emplace(target);
+  TargetState& state = it->second;
+  if (isNew || paused) state.paused = paused;
   action->retain();
-  entries_.push_back({action, target});
-  if (!paused_.count(target) || paused) paused_[target] = paused;
+  action->managerSlot_ = entries_.size();
+  entries_.push_back({action, target, &state, true});
+  state.actions.push_back(action);
+  ++alive_;
   action->startWithTarget(target);
 }
 
-void ActionManager::removeAction(Action* action) {
-  for (Entry& e : entries_) {
-    if (e.alive && e.action == action) {
-      e.alive = false;
-      e.action->stop();
-    }
+void ActionManager::kill(Entry& entry) {
+  Action* action = entry.action;
+  entry.alive = false;
+  --alive_;
+  ++dead_;
+  auto& list = entry.state->actions;
+  list.erase(std::find(list.begin(), list.end(), action));
+  action->managerSlot_ = Action::kNotManaged;
+  action->stop();
+  // While a frame is stepped the entry loop may still look at this action; it is released
+  // when the frame's compaction drops the entry.
+  if (!updating_) {
+    entry.action = nullptr;
+    action->release();
   }
-  if (!updating_) compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+  if (!action || action->managerSlot_ == Action::kNotManaged) return;
+  kill(entries_[action->managerSlot_]);
+  compactIfWorthIt();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-  for (Entry& e : entries_) {
-    if (e.alive && e.target == target && e.action->getTag() == tag) {
-      e.alive = false;
-      e.action->stop();
+  auto it = targets_.find(target);
+  if (it == targets_.end()) return;
+  for (Action* action : it->second.actions) {
+    if (action->getTag() == tag) {
+      kill(entries_[action->managerSlot_]);
       break;
     }
   }
-  if (!updating_) compact();
+  compactIfWorthIt();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-  for (Entry& e : entries_) {
-    if (e.alive && e.target == target) {
-      e.alive = false;
-      e.action->stop();
-    }
+  auto it = targets_.find(target);
+  if (it == targets_.end()) return;
+  // stop() runs no game code, so the list cannot grow while it is emptied.
+  while (!it->second.actions.empty()) {
+    kill(entries_[it->second.actions.back()->managerSlot_]);
   }
-  paused_.erase(target);
-  if (!updating_) compact();
+  targets_.erase(it);
+  compactIfWorthIt();
 }
 
 void ActionManager::removeAll() {
   for (Entry& e : entries_) {
-    if (e.alive) {
-      e.alive = false;
-      e.action->stop();
-    }
+    if (e.alive) kill(e);
   }
-  paused_.clear();
+  targets_.clear();
   if (!updating_) compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-  for (const Entry& e : entries_) {
-    if (e.alive && e.target == target && e.action->getTag() == tag) return e.action;
+  auto it = targets_.find(target);
+  if (it == targets_.end()) return nullptr;
+  for (Action* action : it->second.actions) {
+    if (action->getTag() == tag) return action;
   }
   return nullptr;
 }
 
 std::size_t ActionManager::numberOfRunningActions(const Node* target) const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.alive && e.target == target;
-  }));
-}
-
-std::size_t ActionManager::totalActions() const {
-  return static_cast<std::size_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alive; }));
+  auto it = targets_.find(target);
+  return it == targets_.end() ? 0 : it->second.actions.size();
 }
 
 void ActionManager::pauseTarget(Node* target) {
-  if (target) paused_[target] = true;
+  if (target) targets_[target].paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
-  if (target) paused_[target] = false;
+  if (target) targets_[target].paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-  auto it = paused_.find(target);
-  return it != paused_.end() && it->second;
+  auto it = targets_.find(target);
+  return it != targets_.end() && it->second.paused;
 }
 
 void ActionManager::update(float dt) {
@@ -107,30 +119,42 @@ void ActionManager::update(float dt) {
   // Only the actions present when the frame began advance in it.
   const std::size_t count = entries_.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (!entries_[i].alive || isTargetPaused(entries_[i].target)) continue;
+    // No reference into entries_ is held across the step: call-backs may add actions.
+    if (!entries_[i].alive || entries_[i].state->paused) continue;
     Action* action = entries_[i].action;
     Node* target = entries_[i].target;
     action->retain();
     target->retain();
     action->step(dt);
     // The step may have stopped this action or removed its node's actions.
-    if (entries_[i].alive && entries_[i].action == action && action->isDone()) {
-      entries_[i].alive = false;
-      action->stop();
-    }
+    if (entries_[i].alive && action->isDone()) kill(entries_[i]);
     target->release();
     action->release();
   }
   updating_ = false;
-  compact();
+  if (dead_ > 0) compact();
+}
+
+void ActionManager::compactIfWorthIt() {
+  // Dead entries of removals between frames are cheap to skip; compacting after each one
+  // would make tearing down a big tree quadratic.
+  if (!updating_ && dead_ > 64 && dead_ > alive_) compact();
 }
 
 void ActionManager::compact() {
-  auto dead = std::stable_partition(entries_.begin(), entries_.end(),
-                                    [](const Entry& e) { return e.alive; });
   std::vector<Action*> released;
-  for (auto it = dead; it != entries_.end(); ++it) released.push_back(it->action);
-  entries_.erase(dead, entries_.end());
+  std::size_t kept = 0;
+  for (Entry& e : entries_) {
+    if (e.alive) {
+      e.action->managerSlot_ = kept;
+      entries_[kept++] = e;
+    } else if (e.action) {
+      released.push_back(e.action);
+    }
+  }
+  entries_.resize(kept);
+  dead_ = 0;
+  // Released last: a destructor may reach back into the manager.
   for (Action* a : released) a->release();
 }
 

@@ -14,7 +14,7 @@ class Node;
 // the action itself are kept alive, so a call-back may remove its own node or stop actions.
 //
 // Actions added during a frame first advance on the next frame. A paused node's actions
-// keep their state and do not advance.
+// keep their state and do not advance. Actions step in the order they were added.
 class ActionManager {
  public:
   ActionManager() = default;
@@ -29,7 +29,7 @@ class ActionManager {
   void removeAll();
   Action* getActionByTag(int tag, const Node* target) const;
   std::size_t numberOfRunningActions(const Node* target) const;
-  std::size_t totalActions() const;
+  std::size_t totalActions() const { return alive_; }
 
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
@@ -38,15 +38,29 @@ class ActionManager {
   void update(float dt);
 
  private:
-  struct Entry {
-    Action* action;  // retained
-    Node* target;
-    bool alive = true;
+  // Per node: the pause flag and its running actions in the order they were added.
+  struct TargetState {
+    bool paused = false;
+    std::vector<Action*> actions;
   };
+  // One running action, in the order of addition across all nodes. A removed entry stays
+  // behind, dead, until the next compaction; its action is released at once unless a frame
+  // is being stepped.
+  struct Entry {
+    Action* action;  // retained while alive; null once released
+    Node* target;
+    TargetState* state;  // valid while alive
+    bool alive;
+  };
+
+  void kill(Entry& entry);
+  void compactIfWorthIt();
   void compact();
 
   std::vector<Entry> entries_;
-  std::unordered_map<const Node*, bool> paused_;
+  std::unordered_map<const Node*, TargetState> targets_;
+  std::size_t alive_ = 0;
+  std::size_t dead_ = 0;
   bool updating_ = false;
 };
 
