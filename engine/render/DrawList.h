@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,23 @@ struct DrawCommand {
   DrawQuad quad;  // Kind::Quad
   Rect clip;      // Kind::PushClip: in window design coordinates, intersected with the outer clip
 };
+
+// Pixels [x0, x1) x [y0, y1), y up from the bottom row.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  constexpr bool operator==(const PixelBox&) const = default;
+};
+
+// The pixels a clip rectangle lets through when one design unit is `scaleX` x `scaleY`
+// pixels: those whose centre lies in [minX, maxX) x [minY, maxY). Both the GL scissor box and
+// the CPU pixel read use this, so that they agree on the pixels at a clip's edge.
+inline PixelBox clipPixels(const Rect& clip, float scaleX = 1, float scaleY = 1) {
+  auto edge = [](float v) {
+    return static_cast<int>(std::ceil(std::fmin(std::fmax(v - 0.5f, -1e9f), 1e9f)));
+  };
+  return {edge(clip.minX() * scaleX), edge(clip.minY() * scaleY), edge(clip.maxX() * scaleX),
+          edge(clip.maxY() * scaleY)};
+}
 
 // The draw commands of one frame, recorded by walking the scene tree in drawing order;
 // a back end turns them into GL calls, batching consecutive quads of one texture and blend.

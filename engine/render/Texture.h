@@ -49,4 +49,11 @@ class Texture : public Object {
 using TextureReleaseHook = void (*)(std::uint32_t glName, std::uint64_t glGeneration);
 void setTextureReleaseHook(TextureReleaseHook hook);
 
+// The generation of the rendering context. It starts at 1 and grows by one each time the
+// context is lost (TextureCache::reloadAll); a texture whose `glGeneration` differs from it
+// has no valid GL name and must be uploaded again.
+std::uint64_t renderContextGeneration();
+// Starts a new generation; returns it.
+std::uint64_t beginRenderContextGeneration();
+
 }  // namespace kiln

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kiln {
+
+// Whether colour channels are stored as they are (straight) or already multiplied by alpha.
+enum class AlphaKind { Straight, Premultiplied };
+
+// Whether the first row of a pixel buffer is the top of the picture (files, textures) or the
+// bottom (what glReadPixels returns).
+enum class RowOrder { TopFirst, BottomFirst };
+
+// A decoded picture: RGBA, 8 bits a channel, width * height * 4 bytes, row 0 at the top.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+// Pictures larger than this on either side are refused, so a hostile header cannot make the
+// decoder allocate gigabytes.
+inline constexpr int kMaxImageSide = 16384;
+
+// Decodes a PNG or JPEG file held in memory (the format is told by its signature, not its
+// name). Every PNG colour type and bit depth is accepted; 16-bit channels are reduced to 8.
+// JPEGs are opaque. On failure: nothing, and `error` (when given) says why in a few words;
+// nothing is logged, so the caller can write one line naming the file.
+std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
+                                 AlphaKind output = AlphaKind::Premultiplied,
+                                 std::string* error = nullptr);
+
+// c * a / 255, rounded to nearest: the premultiplication used for every texture.
+inline std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((channel * alpha + 127) / 255);
+}
+// Straight RGBA to premultiplied, in place.
+void premultiplyPixels(std::vector<std::uint8_t>& rgba);
+
+// Encodes RGBA pixels as an 8-bit RGBA PNG (PNG stores straight alpha: premultiplied input
+// is divided back). `rgba` holds width * height * 4 bytes in the given row order. Empty on
+// failure (no log line).
+std::vector<std::uint8_t> encodePng(int width, int height, const std::uint8_t* rgba,
+                                    AlphaKind input = AlphaKind::Straight,
+                                    RowOrder rows = RowOrder::TopFirst);
+
+// encodePng written to `path` (a file-system path, not a resource name) through a temporary
+// file and a rename. For screenshots: a GL frame read back with glReadPixels is
+// `writePng(path, w, h, data, AlphaKind::Premultiplied, RowOrder::BottomFirst)`.
+// Returns false with one log line naming the path on failure.
+bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba,
+              AlphaKind input = AlphaKind::Straight, RowOrder rows = RowOrder::TopFirst);
+
+}  // namespace kiln

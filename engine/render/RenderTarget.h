@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/Geometry.h"
+#include "base/Object.h"
+#include "render/DrawList.h"
+
+namespace kiln {
+
+class Node;
+
+// An off-screen picture of width x height pixels (RGBA, 8 bits a channel) that nodes are
+// drawn into; one design unit is one pixel, origin at the bottom left.
+//
+// Drawing records draw commands; `readPixel` evaluates the one pixel asked for on the CPU
+// from those commands and the textures' decoded pixels, so it needs no GL context and costs
+// a few quads' worth of arithmetic, not a render. A GL back end that renders `drawList()`
+// into a width x height target (orthographic projection 0..width, 0..height) gets the same
+// pixels (see shadePixel).
+//
+//   target->begin();            // fully transparent
+//   target->drawNode(sprite);   // as if the sprite's parent sat at the origin
+//   Color4 c = target->readPixel(x, y);
+//   target->end();
+class RenderTarget : public Object {
+ public:
+  // Null with a log line for a size below 1 x 1.
+  static RenderTarget* create(int width, int height);
+  bool init(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Starts a new picture, fully transparent.
+  void begin();
+  // Draws the node and its subtree with the node's own position, scale and rotation, as if
+  // its parent sat at the target's origin. Refused with a log line outside begin / end.
+  void drawNode(Node* node);
+  void end();
+  bool isDrawing() const { return drawing_; }
+
+  // The pixel (x, y), y counted from the bottom row: red, green, blue, alpha, premultiplied.
+  // Transparent black outside the target. Valid after end() too, until the next begin().
+  Color4 readPixel(int x, int y) const;
+  // The pixel under a point: its coordinates truncated towards zero.
+  Color4 readPixel(Vec2 point) const;
+
+  // What was drawn since the last begin(), in target pixels.
+  const DrawList& drawList() const { return list_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  bool drawing_ = false;
+  DrawList list_;
+};
+
+// One pixel of what `list` draws onto a fully transparent target whose pixels are design
+// units: the pixel whose centre is (x + 0.5, y + 0.5). It follows the GL back end step by
+// step:
+// - a quad is the triangles (0, 1, 2) and (2, 1, 3) of its corners; a triangle covers the
+//   pixel when the centre lies inside it, with corners snapped to 1/256 pixel; a centre on
+//   an edge belongs to the triangle when the edge is a left edge or a bottom edge;
+// - texture coordinates are interpolated at the centre and sampled bilinearly with
+//   clamp-to-edge (texel centres at (i + 0.5) / size, 8-bit filter weights);
+// - the sample is multiplied per channel by the quad's premultiplied colour, and blended onto
+//   what is below with the quad's blend factors, quads in order, 8 bits a channel;
+// - clip commands keep the pixels of clipPixels(rect).
+Color4 shadePixel(const DrawList& list, int x, int y);
+
+}  // namespace kiln

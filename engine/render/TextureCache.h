@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "base/Object.h"
+#include "render/Texture.h"
+
+namespace kiln {
+
+// Textures by resource name, shared by every sprite, batch node and atlas that shows the same
+// picture. The cache holds one reference to each texture; a texture that nobody else holds
+// stays until `removeUnusedTextures()` or a removal by name.
+class TextureCache {
+ public:
+  static TextureCache& instance();
+
+  // The cached texture, or the picture decoded now and cached; null with one log line
+  // naming the file when it cannot be loaded.
+  Texture* addImage(const std::string& name);
+  // Caches a texture made elsewhere under `name` (replacing what was there).
+  void addTexture(const std::string& name, Texture* texture);
+  // The cached texture or null; never loads.
+  Texture* find(const std::string& name) const;
+  bool contains(const std::string& name) const { return find(name) != nullptr; }
+
+  // Drops every texture that only the cache holds. Returns how many were dropped.
+  std::size_t removeUnusedTextures();
+  void removeTexture(const std::string& name);
+  // Drops the cache's references to every texture (those still shown stay alive).
+  void removeAll();
+  std::size_t size() const { return textures_.size(); }
+
+  // After a lost rendering context: starts a new context generation, so the GL back end
+  // uploads every texture again (from the pixels each texture keeps) before it is drawn.
+  void reloadAll();
+
+ private:
+  TextureCache() = default;
+  std::unordered_map<std::string, Retained<Texture>> textures_;
+};
+
+}  // namespace kiln

@@ -1,0 +1,422 @@
+#include "render/Texture.h"
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render/Image.h"
+#include "render/TextureCache.h"
+#include "resource/FileSystem.h"
+#include "sprite/Sprite.h"
+#include "testing/Harness.h"
+
+using namespace kiln;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- a PNG writer of its own (stored deflate blocks), so that the decoder is tested on
+// files that our encoder did not make, in every colour type and bit depth.
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void put32(Bytes& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void chunk(Bytes& out, const char* type, const Bytes& data) {
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  put32(out, crc32(body.data(), body.size()));
+}
+
+Bytes zlibStored(const Bytes& raw) {
+  Bytes out = {0x78, 0x01};
+  std::size_t pos = 0;
+  do {
+    std::size_t n = std::min<std::size_t>(raw.size() - pos, 65535);
+    out.push_back(pos + n == raw.size() ? 1 : 0);
+    out.push_back(n & 0xFF);
+    out.push_back(n >> 8);
+    out.push_back(~n & 0xFF);
+    out.push_back((~n >> 8) & 0xFF);
+    out.insert(out.end(), raw.begin() + pos, raw.begin() + pos + n);
+    pos += n;
+  } while (pos < raw.size());
+  std::uint32_t a = 1, b = 0;
+  for (std::uint8_t byte : raw) a = (a + byte) % 65521, b = (b + a) % 65521;
+  put32(out, (b << 16) | a);
+  return out;
+}
+
+// `rows`: each row's bytes without the filter byte.
+Bytes makePng(int width, int height, int bitDepth, int colorType, const std::vector<Bytes>& rows,
+              const Bytes& palette = {}, const Bytes& transparency = {}) {
+  Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  Bytes header;
+  put32(header, width);
+  put32(header, height);
+  header.insert(header.end(), {static_cast<std::uint8_t>(bitDepth),
+                               static_cast<std::uint8_t>(colorType), 0, 0, 0});
+  chunk(out, "IHDR", header);
+  if (!palette.empty()) chunk(out, "PLTE", palette);
+  if (!transparency.empty()) chunk(out, "tRNS", transparency);
+  Bytes raw;
+  for (const Bytes& row : rows) {
+    raw.push_back(0);
+    raw.insert(raw.end(), row.begin(), row.end());
+  }
+  chunk(out, "IDAT", zlibStored(raw));
+  chunk(out, "IEND", {});
+  return out;
+}
+
+Bytes makeJpeg(int width, int height, int components, std::array<std::uint8_t, 3> color) {
+  jpeg_compress_struct encoder;
+  jpeg_error_mgr errors;
+  encoder.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&encoder);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&encoder, &buffer, &size);
+  encoder.image_width = width;
+  encoder.image_height = height;
+  encoder.input_components = components;
+  encoder.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&encoder);
+  jpeg_set_quality(&encoder, 100, TRUE);
+  jpeg_start_compress(&encoder, TRUE);
+  Bytes row;
+  for (int x = 0; x < width; ++x) row.insert(row.end(), color.begin(), color.begin() + components);
+  while (encoder.next_scanline < encoder.image_height) {
+    JSAMPROW pointer = row.data();
+    jpeg_write_scanlines(&encoder, &pointer, 1);
+  }
+  jpeg_finish_compress(&encoder);
+  jpeg_destroy_compress(&encoder);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+Color4 pixel(const Image& image, int x, int y) {
+  const std::uint8_t* p = image.pixels.data() + (y * image.width + x) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// A fresh engine, a resource root in a temporary folder, empty caches.
+class TextureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kiln-texture-XXXXXX";
+    root_ = mkdtemp(pattern);
+    previousRoot_ = FileSystem::instance().resourceRoot();
+    FileSystem::instance().setResourceRoot(root_);
+    TextureCache::instance().removeAll();
+  }
+  void TearDown() override {
+    TextureCache::instance().removeAll();
+    h.frames(1);
+    FileSystem::instance().setResourceRoot(previousRoot_);
+    std::filesystem::remove_all(root_);
+  }
+  void writeFile(const std::string& name, const Bytes& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(root_ + "/" + name).parent_path());
+    std::ofstream(root_ + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  std::size_t linesNaming(const std::string& name) const {
+    std::size_t n = 0;
+    for (const std::string& line : h.logLines()) n += line.find(name) != std::string::npos;
+    return n;
+  }
+
+  Harness h;
+  std::string root_;
+  std::string previousRoot_;
+};
+
+// ---- decoding
+
+struct PngCase {
+  const char* name;
+  int bitDepth, colorType;
+  std::vector<Bytes> rows;  // two pixels in one row
+  Bytes palette, transparency;
+  Color4 first, second;  // premultiplied
+};
+
+TEST_F(TextureTest, PngOfEveryColourTypeDecodesToPremultipliedRgba) {
+  const std::vector<PngCase> cases = {
+      {"rgba",
+       8,
+       6,
+       {{200, 100, 50, 128, 10, 20, 30, 255}},
+       {},
+       {},
+       {100, 50, 25, 128},
+       {10, 20, 30, 255}},
+      {"rgba, colour under zero alpha",
+       8,
+       6,
+       {{255, 255, 255, 0, 255, 255, 255, 1}},
+       {},
+       {},
+       {0, 0, 0, 0},
+       {1, 1, 1, 1}},
+      {"rgb", 8, 2, {{1, 2, 3, 250, 251, 252}}, {}, {}, {1, 2, 3, 255}, {250, 251, 252, 255}},
+      {"rgb with a colour key",
+       8,
+       2,
+       {{1, 2, 3, 4, 5, 6}},
+       {},
+       {0, 1, 0, 2, 0, 3},
+       {0, 0, 0, 0},
+       {4, 5, 6, 255}},
+      {"grey", 8, 0, {{77, 255}}, {}, {}, {77, 77, 77, 255}, {255, 255, 255, 255}},
+      {"grey 1 bit", 1, 0, {{0b10000000}}, {}, {}, {255, 255, 255, 255}, {0, 0, 0, 255}},
+      {"grey and alpha", 8, 4, {{200, 51, 9, 255}}, {}, {}, {40, 40, 40, 51}, {9, 9, 9, 255}},
+      {"palette with transparency",
+       8,
+       3,
+       {{0, 1}},
+       {255, 0, 0, 0, 0, 255},
+       {128},
+       {128, 0, 0, 128},
+       {0, 0, 255, 255}},
+      {"palette 4 bit", 4, 3, {{0x10}}, {9, 8, 7, 6, 5, 4}, {}, {6, 5, 4, 255}, {9, 8, 7, 255}},
+      {"rgba 16 bit",
+       16,
+       6,
+       {{0xC8, 0xC8, 0, 0, 0xFF, 0xFF, 0x80, 0x80,  //
+         0, 0, 0, 0, 0, 0, 0xFF, 0xFF}},
+       {},
+       {},
+       {100, 0, 128, 128},
+       {0, 0, 0, 255}},
+  };
+  for (const PngCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    std::optional<Image> image =
+        decodeImage(makePng(2, 1, c.bitDepth, c.colorType, c.rows, c.palette, c.transparency),
+                    AlphaKind::Premultiplied, &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 2);
+    EXPECT_EQ(image->height, 1);
+    EXPECT_EQ(pixel(*image, 0, 0), c.first);
+    EXPECT_EQ(pixel(*image, 1, 0), c.second);
+  }
+}
+
+TEST_F(TextureTest, RowZeroIsTheTopOfThePicture) {
+  Bytes png = makePng(1, 2, 8, 6, {{255, 0, 0, 255}, {0, 0, 255, 255}});
+  writeFile("two rows.png", png);
+  Texture* texture = Texture::createFromFile("two rows.png");
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->size(), Size(1, 2));
+  EXPECT_EQ(texture->pixelAt(0, 0), (Color4{255, 0, 0, 255}));
+  EXPECT_EQ(texture->pixelAt(0, 1), (Color4{0, 0, 255, 255}));
+  EXPECT_EQ(texture->pixelAt(0, 2), (Color4{0, 0, 0, 0})) << "outside reads transparent";
+  EXPECT_EQ(texture->pixelAt(-1, 0), (Color4{0, 0, 0, 0}));
+  EXPECT_EQ(texture->name(), "two rows.png");
+}
+
+TEST_F(TextureTest, StraightDecodingKeepsTheFileColours) {
+  std::optional<Image> image =
+      decodeImage(makePng(1, 1, 8, 6, {{200, 100, 50, 128}}), AlphaKind::Straight);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(pixel(*image, 0, 0), (Color4{200, 100, 50, 128}));
+}
+
+TEST_F(TextureTest, JpegDecodesOpaqueWhateverItsFileName) {
+  struct Case {
+    const char* file;
+    int components;
+    std::array<std::uint8_t, 3> color;
+  } cases[] = {{"u16bg1.jpg", 3, {200, 60, 30}},
+               {"grey.jpg", 1, {90, 0, 0}},
+               {"named wrongly.png", 3, {10, 240, 120}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile(c.file, makeJpeg(16, 8, c.components, c.color));
+    Texture* texture = Texture::createFromFile(c.file);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->size(), Size(16, 8));
+    std::uint8_t expected[3] = {c.color[0], c.components == 3 ? c.color[1] : c.color[0],
+                                c.components == 3 ? c.color[2] : c.color[0]};
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        Color4 p = texture->pixelAt(x, y);
+        ASSERT_NEAR(p.r, expected[0], 3);
+        ASSERT_NEAR(p.g, expected[1], 3);
+        ASSERT_NEAR(p.b, expected[2], 3);
+        ASSERT_EQ(p.a, 255);
+      }
+    }
+  }
+}
+
+TEST_F(TextureTest, CorruptOrMissingPicturesGiveNullAndOneLineNamingThem) {
+  Bytes png = makePng(4, 4, 8, 6, std::vector<Bytes>(4, Bytes(16, 200)));
+  Bytes badCrc = png;
+  badCrc[badCrc.size() - 20] ^= 0xFF;  // inside the IDAT data
+  Bytes jpeg = makeJpeg(64, 64, 3, {1, 2, 3});
+  // A valid header claiming 2^30 x 2^30 pixels: refused before anything is allocated.
+  Bytes hugeHeader = makePng(1 << 30, 1 << 30, 8, 6, {{1, 2, 3, 4}});
+  const std::pair<const char*, Bytes> cases[] = {
+      {"empty.png", {}},
+      {"text.png", Bytes{'h', 'e', 'l', 'l', 'o'}},
+      {"signature only.png", Bytes(png.begin(), png.begin() + 8)},
+      {"cut short.png", Bytes(png.begin(), png.begin() + png.size() / 2)},
+      {"bad crc.png", badCrc},
+      {"huge.png", hugeHeader},
+      {"cut short.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
+      {"header only.jpg", Bytes(jpeg.begin(), jpeg.begin() + 20)},
+  };
+  for (const auto& [file, bytes] : cases) {
+    SCOPED_TRACE(file);
+    writeFile(file, bytes);
+    h.clearLog();
+    EXPECT_EQ(Texture::createFromFile(file), nullptr);
+    EXPECT_EQ(h.logLines().size(), 1u);
+    EXPECT_EQ(linesNaming(std::string("kiln: cannot load picture \"") + file + "\""), 1u);
+  }
+  h.clearLog();
+  EXPECT_EQ(TextureCache::instance().addImage("not there.png"), nullptr);
+  EXPECT_EQ(h.logLines().size(), 1u);
+  EXPECT_EQ(linesNaming("\"not there.png\""), 1u);
+  EXPECT_FALSE(TextureCache::instance().contains("not there.png"));
+}
+
+TEST_F(TextureTest, TexturesRefuseInconsistentPixelBuffers) {
+  EXPECT_EQ(Texture::createFromPixels(2, 2, Bytes(15)), nullptr);
+  EXPECT_EQ(Texture::createFromPixels(0, 0, {}), nullptr);
+  EXPECT_NE(Texture::createFromPixels(2, 2, Bytes(16)), nullptr);
+}
+
+// ---- encoding
+
+TEST_F(TextureTest, PremultipliedPixelsSurviveAPngRoundTripExactly) {
+  // Every premultiplied colour (c <= a) at a few alphas comes back as it went out.
+  for (int a : {1, 2, 10, 21, 127, 128, 200, 254, 255}) {
+    Bytes row;
+    for (int c = 0; c <= a; ++c)
+      row.insert(row.end(), {std::uint8_t(c), 0, std::uint8_t(a - c), std::uint8_t(a)});
+    const int width = a + 1;
+    Bytes png = encodePng(width, 1, row.data(), AlphaKind::Premultiplied);
+    std::optional<Image> image = decodeImage(png, AlphaKind::Premultiplied);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixels, row) << "alpha " << a;
+  }
+}
+
+TEST_F(TextureTest, BottomFirstRowsAreWrittenTopFirst) {
+  const Bytes bottomFirst = {0,   0, 255, 255,   // bottom row: blue
+                             255, 0, 0,   255};  // top row: red
+  std::optional<Image> image =
+      decodeImage(encodePng(1, 2, bottomFirst.data(), AlphaKind::Straight, RowOrder::BottomFirst));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(pixel(*image, 0, 0), (Color4{255, 0, 0, 255}));
+  EXPECT_EQ(pixel(*image, 0, 1), (Color4{0, 0, 255, 255}));
+}
+
+TEST_F(TextureTest, WritePngWritesAFileOrSaysWhyNot) {
+  const Bytes straight = {10, 20, 30, 40};
+  std::string path = root_ + "/shots/one.png";
+  std::filesystem::create_directories(root_ + "/shots");
+  ASSERT_TRUE(writePng(path, 1, 1, straight.data()));
+  std::optional<Image> image =
+      decodeImage(*FileSystem::instance().readFile(path), AlphaKind::Straight);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(pixel(*image, 0, 0), (Color4{10, 20, 30, 40}));
+
+  h.clearLog();
+  EXPECT_FALSE(writePng(root_ + "/no such folder/two.png", 1, 1, straight.data()));
+  EXPECT_EQ(h.logLines().size(), 1u);
+  h.clearLog();
+  EXPECT_FALSE(writePng(root_ + "/zero.png", 0, 0, straight.data()));
+  EXPECT_EQ(h.logLines().size(), 1u);
+}
+
+// ---- the cache
+
+TEST_F(TextureTest, CacheSharesOneTexturePerName) {
+  writeFile("a.png", makePng(1, 1, 8, 6, {{1, 2, 3, 255}}));
+  Texture* first = TextureCache::instance().addImage("a.png");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(TextureCache::instance().addImage("a.png"), first);
+  EXPECT_EQ(TextureCache::instance().find("a.png"), first);
+  EXPECT_EQ(TextureCache::instance().find("b.png"), nullptr) << "find never loads";
+  EXPECT_EQ(TextureCache::instance().size(), 1u);
+}
+
+TEST_F(TextureTest, RemoveUnusedTexturesDropsOnlyWhatNobodyElseHolds) {
+  writeFile("shown.png", makePng(1, 1, 8, 6, {{1, 2, 3, 255}}));
+  writeFile("idle.png", makePng(1, 1, 8, 6, {{4, 5, 6, 255}}));
+  Sprite* sprite = Sprite::create("shown.png");
+  ASSERT_NE(sprite, nullptr);
+  sprite->retain();
+  ASSERT_NE(TextureCache::instance().addImage("idle.png"), nullptr);
+  h.frames(1);  // the autorelease pool lets go of the new textures
+
+  std::int64_t live = Object::liveCount();
+  EXPECT_EQ(TextureCache::instance().removeUnusedTextures(), 1u);
+  EXPECT_EQ(Object::liveCount(), live - 1) << "the idle texture is freed";
+  EXPECT_FALSE(TextureCache::instance().contains("idle.png"));
+  EXPECT_TRUE(TextureCache::instance().contains("shown.png"));
+
+  sprite->release();
+  EXPECT_EQ(TextureCache::instance().removeUnusedTextures(), 1u);
+  EXPECT_EQ(TextureCache::instance().size(), 0u);
+}
+
+TEST_F(TextureTest, ReloadAllAsksForEveryTextureToBeUploadedAgain) {
+  writeFile("a.png", makePng(1, 1, 8, 6, {{1, 2, 3, 255}}));
+  Texture* texture = TextureCache::instance().addImage("a.png");
+  ASSERT_NE(texture, nullptr);
+  // What the GL back end does when it uploads.
+  texture->glName = 7;
+  texture->glGeneration = renderContextGeneration();
+  std::uint64_t before = renderContextGeneration();
+  TextureCache::instance().reloadAll();
+  EXPECT_EQ(renderContextGeneration(), before + 1);
+  EXPECT_NE(texture->glGeneration, renderContextGeneration());
+  EXPECT_EQ(texture->pixelAt(0, 0), (Color4{1, 2, 3, 255})) << "the pixels stay for the upload";
+  texture->glName = 0;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint64_t>> released;
+
+TEST_F(TextureTest, ReleaseHookHearsOfDyingUploadedTextures) {
+  released.clear();
+  setTextureReleaseHook([](std::uint32_t name, std::uint64_t generation) {
+    released.emplace_back(name, generation);
+  });
+  Texture* uploaded = Texture::createFromPixels(1, 1, Bytes(4, 255));
+  uploaded->glName = 42;
+  uploaded->glGeneration = 3;
+  Texture::createFromPixels(1, 1, Bytes(4, 255));  // never uploaded
+  h.frames(1);
+  setTextureReleaseHook(nullptr);
+  EXPECT_EQ(released, (std::vector<std::pair<std::uint32_t, std::uint64_t>>{{42, 3}}));
+}
+
+}  // namespace
