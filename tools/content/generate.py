@@ -27,6 +27,11 @@ MANIFEST = ".content-manifest.json"
 MANIFEST_VERSION = 1
 
 
+def show(path):
+    """A source path as the user knows it: relative to the folder that holds assets/."""
+    return os.path.relpath(path, os.path.dirname(ASSETS))
+
+
 def load_assets():
     """Import every declaring module under assets/ (assets/lib holds shared helpers)."""
     if ASSETS not in sys.path:
@@ -39,7 +44,7 @@ def load_assets():
             if f.endswith(".py") and not f.startswith("_"):
                 paths.append(os.path.join(root, f))
     for path in paths:
-        rel = os.path.relpath(path, REPO)
+        rel = show(path)
         name = "assets_" + os.path.relpath(path, ASSETS)[:-3].replace(os.sep, "_")
         spec = importlib.util.spec_from_file_location(name, path)
         mod = importlib.util.module_from_spec(spec)
@@ -47,12 +52,12 @@ def load_assets():
         try:
             spec.loader.exec_module(mod)
         except ContentError as e:
-            raise ContentError(f"{rel}: {e}")
+            raise ContentError(str(e) if str(e).startswith("assets" + os.sep) else f"{rel}: {e}")
         except SyntaxError as e:
-            raise ContentError(f"{os.path.relpath(e.filename or path, REPO)}:{e.lineno}: {e.msg}")
+            raise ContentError(f"{show(e.filename or path)}:{e.lineno}: {e.msg}")
         except Exception as e:
             tb = traceback.extract_tb(e.__traceback__)
-            where = next((f"{os.path.relpath(fr.filename, REPO)}:{fr.lineno}" for fr in reversed(tb)
+            where = next((f"{show(fr.filename)}:{fr.lineno}" for fr in reversed(tb)
                           if fr.filename.startswith(ASSETS)), rel)
             raise ContentError(f"{where}: {type(e).__name__}: {e}")
 
@@ -89,7 +94,7 @@ def _run_job(i):
         return i, str(e)
     except Exception as e:
         tb = traceback.extract_tb(e.__traceback__)
-        where = next((f"{os.path.relpath(fr.filename, REPO)}:{fr.lineno}" for fr in reversed(tb)
+        where = next((f"{show(fr.filename)}:{fr.lineno}" for fr in reversed(tb)
                       if fr.filename.startswith(ASSETS)), None)
         msg = f"{type(e).__name__}: {e}"
         return i, f"{job.outputs[0]}: {where + ': ' if where else ''}{msg}"

@@ -11,6 +11,7 @@ import os
 import plistlib
 import subprocess
 import tempfile
+import traceback
 
 from . import atlas, audio, draw
 from .registry import ASSETS, REGISTRY, ContentError, file_hash
@@ -109,8 +110,11 @@ def render_picture(pic):
         return draw.render(pic)
     except ContentError:
         raise
-    except Exception as e:  # a broken drawing: name it
-        raise ContentError(f"picture {pic.name}: {type(e).__name__}: {e}") from e
+    except Exception as e:  # a broken drawing: name it and the line that failed
+        tb = traceback.extract_tb(e.__traceback__)
+        where = next((f"{os.path.relpath(fr.filename, os.path.dirname(ASSETS))}:{fr.lineno}: "
+                      for fr in reversed(tb) if fr.filename.startswith(ASSETS + os.sep)), "")
+        raise ContentError(f"picture {pic.name}: {where}{type(e).__name__}: {e}") from e
 
 
 class AtlasJob(Job):

@@ -10,7 +10,9 @@ import os
 import sys
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
-ASSETS = os.path.join(REPO, "assets")
+# The content sources; FW_CONTENT_ASSETS points the generator at another tree (the tests
+# use it to check how a broken source is reported).
+ASSETS = os.path.abspath(os.environ.get("FW_CONTENT_ASSETS") or os.path.join(REPO, "assets"))
 
 
 class ContentError(Exception):
