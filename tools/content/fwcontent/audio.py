@@ -17,9 +17,10 @@ OGG_SERIAL = "20160411"
 
 VOICES = {
     # friendly, slightly slow: a female variant, a little higher and slower than the default
-    "en": ["-v", "en-us+f3", "-s", "135", "-p", "58", "-g", "4"],
-    # pinyin input with tone numbers; the plain "cmn" voice misreads colour characters
-    "zh": ["-v", "cmn-latn-pinyin+f3", "-s", "125", "-p", "58", "-g", "6"],
+    "en": ["-v", "en-us+f3", "-s", "140", "-p", "58", "-g", "2"],
+    # pinyin input with tone numbers; the plain "cmn" voice misreads colour characters.
+    # Every syllable counts as a word, so the word gap stays small.
+    "zh": ["-v", "cmn-latn-pinyin+f3", "-s", "150", "-p", "58", "-g", "1"],
 }
 
 
