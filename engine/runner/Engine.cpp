@@ -167,6 +167,9 @@ void Engine::end() {
 void Engine::step(float dt) {
   if (ended_) return;
   if (dt < 0) dt = 0;
+  // Everything that happens during the frame sees the time the frame advances to.
+  totalTime_ += dt;
+  ++frames_;
   applyPendingScene();
   std::map<int, std::function<void()>> hooks = frameHooks_;
   for (auto& [id, hook] : hooks) hook();
@@ -174,8 +177,6 @@ void Engine::step(float dt) {
     actionManager_->update(dt);
     scheduler_->update(dt);
   }
-  totalTime_ += dt;
-  ++frames_;
   if (renderer_ && running_) renderer_->renderFrame(running_);
   AutoreleasePool::current().drain();
 }

@@ -18,20 +18,28 @@ using namespace kiln;
 namespace {
 
 // Notes what happened on which frame. Frame 1 is the first frame stepped after the journal
-// was made.
+// was made; frames are counted by a frame-start hook, which runs before the actions.
 class Journal {
  public:
-  Journal() : base_(Engine::instance().frameCount()) {}
+  Journal() {
+    hook_ = Engine::instance().addFrameStartHook([this] { ++frame_; });
+  }
+  ~Journal() {
+    if (Engine::exists()) Engine::instance().removeFrameStartHook(hook_);
+  }
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
 
-  int frame() const { return static_cast<int>(Engine::instance().frameCount() - base_) + 1; }
-  void note(const std::string& what) { entries_.push_back(what + "@" + std::to_string(frame())); }
+  int frame() const { return frame_; }
+  void note(const std::string& what) { entries_.push_back(what + "@" + std::to_string(frame_)); }
   CallFunc* mark(const std::string& what) {
     return CallFunc::create([this, what] { note(what); });
   }
   const std::vector<std::string>& entries() const { return entries_; }
 
  private:
-  std::uint64_t base_;
+  int hook_ = 0;
+  int frame_ = 0;
   std::vector<std::string> entries_;
 };
 

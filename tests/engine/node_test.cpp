@@ -156,6 +156,7 @@ TEST(NodeStage, EnterAndExitFollowTheRunningScene) {
   // A child added to a running tree enters at once.
   first->addChild(Probe::create(&journal, "b"));
   EXPECT_EQ(journal.back(), "b.enter");
+  h.frames(1);  // b leaves the autorelease pool: only its parent holds it now
 
   journal.clear();
   Scene* second = Scene::create();
@@ -163,8 +164,8 @@ TEST(NodeStage, EnterAndExitFollowTheRunningScene) {
   Engine::instance().replaceScene(second);
   EXPECT_TRUE(journal.empty());  // takes effect at the start of the next frame
   h.frames(1);
-  EXPECT_EQ(journal, (std::vector<std::string>{"a.exit", "b.exit", "a.deleted", "b.deleted",
-                                               "c.enter"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a.exit", "b.exit", "a.deleted", "b.deleted", "c.enter"}));
   EXPECT_EQ(h.scene(), second);
 }
 
@@ -178,8 +179,10 @@ TEST(NodeStage, RemovalWithCleanupStopsTimersAndWithoutKeepsThem) {
   kept->retain();
   scene->addChild(kept);
   scene->addChild(cleaned);
-  kept->schedule("tick", [&](float) { ++fired; }, 0);
-  cleaned->schedule("tick", [&](float) { fired += 100; }, 0);
+  kept->schedule(
+      "tick", [&](float) { ++fired; }, 0);
+  cleaned->schedule(
+      "tick", [&](float) { fired += 100; }, 0);
   h.frames(1);
   EXPECT_EQ(fired, 101);
   kept->removeFromParentAndCleanup(false);

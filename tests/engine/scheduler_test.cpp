@@ -38,8 +38,13 @@ TEST_P(SchedulerTiming, FiresOnTheFrameItsTimeIsReached) {
   int total = static_cast<int>(std::lround(c.runFor * 60));
   for (frame = 1; frame <= total; ++frame) h.frames(1);
   EXPECT_EQ(fired, c.expectedFrames) << c.name;
-  // Each run reports the time since the previous one (or since scheduling).
+  // Each run reports the time since the previous one (or since scheduling); runs owed by a
+  // frame longer than the interval each report one interval instead.
   for (std::size_t i = 0; i < fired.size(); ++i) {
+    if (c.interval > 0 && c.interval < 1.0f / 60) {
+      EXPECT_NEAR(elapsed[i], c.interval, 1e-4) << c.name << " run " << i;
+      continue;
+    }
     int since = fired[i] - (i ? fired[i - 1] : 0);
     EXPECT_NEAR(elapsed[i], since / 60.0, 1e-4) << c.name << " run " << i;
   }
@@ -65,12 +70,15 @@ TEST(Scheduler, TimersOfANodeOffTheStageWaitUntilItEnters) {
   Scene* scene = Scene::create();
   h.run(scene);
   Node* node = Node::create();
+  node->retain();  // off the stage and outside any tree for two seconds
   double firedAt = -1;
-  node->scheduleOnce("later", [&](float) { firedAt = h.now(); }, 1.0f);
+  node->scheduleOnce(
+      "later", [&](float) { firedAt = h.now(); }, 1.0f);
   h.wait(2);
   EXPECT_EQ(firedAt, -1);
   double entered = h.now();
   scene->addChild(node);
+  node->release();
   h.wait(1);
   EXPECT_NEAR(firedAt, entered + 1.0, 1e-6);
 }
@@ -84,13 +92,18 @@ TEST(Scheduler, StableOrderAndChangesDuringAFrame) {
   Node* b = Node::create();
   scene->addChild(a);
   scene->addChild(b);
-  b->schedule("b", [&](float) { calls.push_back("b"); }, 0);
-  a->schedule("a", [&](float) {
-    calls.push_back("a");
-    b->unschedule("b");                                        // removed: never runs again
-    a->schedule("late", [&](float) { calls.push_back("late"); }, 0);  // starts next frame
-    a->unschedule("a");
-  }, 0);
+  b->schedule(
+      "b", [&](float) { calls.push_back("b"); }, 0);
+  a->schedule(
+      "a",
+      [&](float) {
+        calls.push_back("a");
+        b->unschedule("b");  // removed: never runs again
+        a->schedule(
+            "late", [&](float) { calls.push_back("late"); }, 0);  // starts next frame
+        a->unschedule("a");
+      },
+      0);
   h.frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"b", "a"}));
   h.frames(1);
@@ -102,7 +115,8 @@ TEST(Scheduler, EnginePauseStopsTimersAndRefusesBadArguments) {
   Scene* scene = Scene::create();
   h.run(scene);
   int runs = 0;
-  scene->schedule("t", [&](float) { ++runs; }, 0);
+  scene->schedule(
+      "t", [&](float) { ++runs; }, 0);
   Engine::instance().pause();
   h.frames(5);
   EXPECT_EQ(runs, 0);
@@ -110,8 +124,10 @@ TEST(Scheduler, EnginePauseStopsTimersAndRefusesBadArguments) {
   h.frames(2);
   EXPECT_EQ(runs, 2);
 
-  scene->schedule("bad", [&](float) {}, -1.0f);
+  scene->schedule(
+      "bad", [&](float) {}, -1.0f);
   EXPECT_FALSE(scene->isScheduled("bad"));
-  Engine::instance().scheduler().schedule(nullptr, "x", [](float) {}, 0, 0, 0, false);
+  Engine::instance().scheduler().schedule(
+      nullptr, "x", [](float) {}, 0, 0, 0, false);
   EXPECT_EQ(h.logLines().size(), 2u);
 }

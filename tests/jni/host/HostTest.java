@@ -38,16 +38,19 @@ public final class HostTest {
       String text = "彩虹 rainbow \uD83C\uDF08 颜色";
       GameGlue.nativeSendAnalytics(text, 0);
       check(WuffleGameActivity.analytics.contains(text + "|0"), "Chinese text and emoji reach Java intact");
-      if (args.length > 3) {
-        for (String expected : args[3].split(",")) {
-          check(WuffleGameActivity.analytics.contains(expected), "analytics message " + expected);
-        }
-      }
     }
     GameGlue.nativeKeyBack();
     step(2);
+    if (full) {
+      check(WuffleGameActivity.calls.contains("sendMSG_ColoseAPPDialog"), "the back key asks for the close-app dialog");
+    }
     AndroidToolsForNative.nativeCloseApp();
     step(2);
+    if (full && args.length > 3) {
+      for (String expected : args[3].split(",")) {
+        check(WuffleGameActivity.analytics.contains(expected), "analytics message " + expected);
+      }
+    }
     System.out.println(failures == 0 ? "PASSED" : failures + " FAILED");
     System.exit(failures == 0 ? 0 : 1);
   }

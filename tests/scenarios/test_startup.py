@@ -1,0 +1,133 @@
+"""Start-up, the intro-video hand-off, background and foreground, host requests, settings."""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+from scenario import GAME, RESOURCES, ScenarioTest, run
+
+VIDEO = dict(method="sendMSG_PlayVedio")
+
+
+class StartUp(ScenarioTest):
+    def test_menu_runs_one_frame_after_the_video_is_asked_for(self):
+        r = run("wait 1.5\n")
+        video = r.of("host", **VIDEO)
+        self.assertEqual(len(video), 1)
+        self.assertEqual(video[0]["t"], 0)
+        self.assertEqual(r.scenes(), ["MQMainLayer"])
+        scene = r.of("scene")[0]
+        music = r.of("music", op="play")[0]
+        self.assertEqual((music["file"], music["loop"]), ("s168backmusic.ogg", True))
+        self.assertAt(scene, 1 / 60)
+        # The title sound counts from the moment the menu is shown, not from launch.
+        self.assertAt(r.of("effect", op="play", file="unittitle.mp3")[0], scene["t"] + 1.0)
+        begins = r.of("host", method="sendMSG_UmengAnalytics", args=["MQMainLayer", 1])
+        self.assertEqual(len(begins), 2)
+
+    def test_background_during_the_video_keeps_the_menu_pending(self):
+        r = run("wait 1\nbackground\nwait 1\nforeground\nwait 1\n"
+                "host playMovieEnd\nwait 0.5\n", "--hold-intro")
+        self.assertEqual([e["op"] for e in r.of("engine")], ["pause", "resume"])
+        scene = r.of("scene")
+        self.assertEqual(len(scene), 1)
+        self.assertAt(scene[0], 3.0)
+        # The music starts with the menu, after the video, not at launch.
+        self.assertGreaterEqual(r.of("music", op="play")[0]["t"], 3.0)
+
+    def test_a_second_video_end_is_ignored(self):
+        r = run("wait 0.5\nhost playMovieEnd\nwait 0.5\nhost playMovieEnd\nwait 0.5\n")
+        self.assertEqual(r.scenes(), ["MQMainLayer"])
+        self.assertEqual(len(r.logged("########ANDROIDPlayMovie  removeMoviePlayer")), 3)
+
+    def test_a_recreated_rendering_context_neither_relaunches_nor_changes_the_scene(self):
+        r = run("wait 1\ncontext lost\nwait 1\ndump after.json\n")
+        self.assertEqual(len(r.of("host", **VIDEO)), 1)
+        self.assertEqual(r.scenes(), ["MQMainLayer"])
+        self.assertEqual(r.dump("after.json")["children"][0]["class"], "MQMainLayer")
+
+    def test_back_key_asks_the_host_and_the_answers(self):
+        r = run("wait 1\nkey back\nwait 0.5\nhost cancelCloseApp\nwait 0.5\nkey back\nhost closeApp\n"
+                "wait 1\n")
+        self.assertEqual(len(r.of("host", method="sendMSG_ColoseAPPDialog")), 2)
+        self.assertEqual([e["op"] for e in r.of("engine")], ["end"])
+        # The ended engine destroyed the menu, which said goodbye to the host.
+        self.assertEqual(len(r.of("host", method="sendMSG_UmengAnalytics", args=["MQMainLayer", 2])), 2)
+
+
+class UnitRequests(ScenarioTest):
+    def test_a_request_during_the_video_is_served_when_the_menu_enters(self):
+        r = run("wait 0.5\nhost openLevel 84\nwait 0.5\nhost playMovieEnd\nwait 0.5\n", "--hold-intro")
+        logs = r.logs()
+        self.assertIn("jniCallBack_openTheLevel 84", logs)
+        served = logs.index("scene MQLoadLevelLayer(2) is not available yet: opening the main menu")
+        self.assertGreater(served, logs.index("########ANDROIDPlayMovie  removeMoviePlayer"))
+
+    def test_request_99_opens_nothing_and_is_cleared(self):
+        r = run("wait 1\nhost openLevel 99\nwait 1\ntap 640 200\nwait 1\n")
+        self.assertIn("jniCallBack_openTheLevel 99", r.logs())
+        self.assertEqual(r.scenes(), ["MQMainLayer", "ColorChooseGameLayer"])
+        self.assertFalse([m for m in r.logs() if "MQLoadLevelLayer" in m])
+
+
+class LanguageFlag(ScenarioTest):
+    def test_default_is_english_and_toggling_stores_and_flushes(self):
+        folder = tempfile.mkdtemp(prefix="fw-lang-")
+        r = run("wait 1.5\ntap 98 89\nwait 0.5\ntap 98 89\nwait 0.5\n", writable=folder)
+        self.assertEqual(r.effects()[0], "unittitle.mp3")
+        settings = [(e["key"], e["value"]) for e in r.of("setting")]
+        self.assertEqual(settings, [("gameLanguage", 0), ("gameLanguage", 1)])
+        self.assertEqual(len(r.of("flush")), 2)
+        with open(os.path.join(folder, "settings.plist")) as f:
+            self.assertIn("<integer>1</integer>", f.read())
+        # A fresh run on the same folder reads the stored flag.
+        r2 = run("wait 0.5\ntap 98 89\nwait 1.5\n", writable=folder)
+        self.assertEqual(r2.of("setting")[0]["value"], 0)
+
+    def test_lang_flag_chooses_the_chinese_title(self):
+        r = run("wait 1.5\n", "--lang", "zh")
+        self.assertEqual(r.effects(), ["unittitle_c.mp3"])
+
+
+class BadInput(unittest.TestCase):
+    def check_exit_2(self, args, needle):
+        proc = subprocess.run([GAME, "--headless", "--resources", RESOURCES, *args],
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(proc.returncode, 2, proc.stderr)
+        first = proc.stderr.strip().splitlines()[0]
+        self.assertIn(needle, first)
+
+    def test_bad_flags_and_scripts(self):
+        folder = tempfile.mkdtemp(prefix="fw-bad-")
+        bad = os.path.join(folder, "bad.txt")
+        with open(bad, "w") as f:
+            f.write("wait 1\n# fine\n\ntap 10\n")
+        unknown = os.path.join(folder, "unknown.txt")
+        with open(unknown, "w") as f:
+            f.write("wait 1\njump 3\n")
+        cases = [
+            (["--frobnicate"], "unknown flag \"--frobnicate\""),
+            (["--seed", "x"], "--seed"),
+            (["--size", "12"], "--size"),
+            (["--lang", "fr"], "--lang"),
+            (["--script"], "--script needs a value"),
+            (["--script", os.path.join(folder, "absent.txt")], "cannot read the script"),
+            (["--script", bad], "bad.txt:4: tap wants X Y"),
+            (["--script", unknown], "unknown.txt:2: unknown command \"jump\""),
+        ]
+        for args, needle in cases:
+            with self.subTest(args=args):
+                self.check_exit_2(args, needle)
+
+
+class Determinism(ScenarioTest):
+    def test_same_script_and_seed_give_the_same_trace(self):
+        script = "wait 2\ntap 640 200\nwait 1\ndrag 600 384 400 384 0.3\nwait 2\nkey back\nwait 9\n"
+        a = run(script, "--seed", "42")
+        b = run(script, "--seed", "42")
+        self.assertEqual(a.events, b.events)
+
+
+if __name__ == "__main__":
+    unittest.main()
