@@ -140,8 +140,6 @@ bool Armature::init(const std::string& name) {
   data_ = *data;
   setContentSize(data_.size);
   setAnchorPoint(data_.anchor);
-  // Bones hang from the armature's centre-bottom origin: the anchor point in points.
-  Vec2 origin = getAnchorPointInPoints();
   for (const ArmatureBoneData& b : data_.bones) {
     Node* bone = Node::create();
     bone->setPosition(b.x, b.y);
@@ -157,7 +155,6 @@ bool Armature::init(const std::string& name) {
     if (parent != bones_.end()) {
       parent->second->addChild(bone, b.z);
     } else {
-      bone->setPosition(b.x + origin.x, b.y + origin.y);
       addChild(bone, b.z);
     }
     bones_[b.name] = bone;
@@ -213,7 +210,6 @@ void Armature::update(float dt) {
 }
 
 void Armature::applyPose(float time) {
-  Vec2 origin = getAnchorPointInPoints();
   for (const auto& [name, keys] : current_->tracks) {
     if (keys.empty()) continue;
     Node* node = bone(name);
@@ -225,11 +221,7 @@ void Armature::applyPose(float time) {
     const ArmatureKey& b = i + 1 < keys.size() ? keys[i + 1] : a;
     float f = b.t > a.t ? std::clamp((time - a.t) / (b.t - a.t), 0.0f, 1.0f) : 0.0f;
     auto mix = [f](float p, float q) { return p + (q - p) * f; };
-    bool root = true;
-    for (const ArmatureBoneData& d : data_.bones)
-      if (d.name == name) root = bones_.find(d.parent) == bones_.end();
-    Vec2 base = root ? origin : Vec2();
-    node->setPosition(base.x + mix(a.x, b.x), base.y + mix(a.y, b.y));
+    node->setPosition(mix(a.x, b.x), mix(a.y, b.y));
     node->setRotation(mix(a.rotation, b.rotation));
     node->setScale(mix(a.scaleX, b.scaleX), mix(a.scaleY, b.scaleY));
     auto picture = pictures_.find(name);

@@ -20,7 +20,8 @@ class Sprite;
 //                    "tracks": {"body": [{"t": 0.0, "x": 0, "y": 0, "rotation": 0,
 //                                         "scaleX": 1, "scaleY": 1, "opacity": 255,
 //                                         "frame": "hero_body.png"}, ...]}}]}
-// Bone positions are relative to the parent bone (or to the armature's origin); rotation is
+// Bone positions are relative to the parent bone, or for a root bone to the bottom left of
+// the armature's size box; each bone's picture is centred on the bone. Rotation is
 // in degrees, clockwise; siblings draw by ascending z. Key frames are in seconds and
 // interpolate linearly; a key frame's "frame" switches the bone's picture from then on.
 // Fields left out of a key frame keep the bone's rest value.
