@@ -1,0 +1,92 @@
+"""The unit chooser: drags, glides, taps, wrap-around, the saved unit."""
+
+import unittest
+
+from scenario import ScenarioTest, by_tag, run
+
+TO_CHOOSER = "wait 1\ntap 640 200\nwait 0.5\n"
+H = 768
+
+
+def chooser(dump):
+    return [c for c in dump["children"] if c["class"] == "ColorChooseGameLayer"][0]
+
+
+def centred_unit(dump):
+    layer = chooser(dump)
+    units = [by_tag(layer, i + 1, "Sprite") for i in range(11)]
+    return [i for i, u in enumerate(units) if abs(u["x"] - 640) <= 1]
+
+
+def first_positions(r):
+    """The "pos" lines of each chooser built, in order."""
+    builds, current = [], None
+    for m in r.logs():
+        if m.startswith("pos "):
+            if m.startswith("pos ") and (current is None or len(current) == 11):
+                current = []
+                builds.append(current)
+            current.append(m)
+    return builds
+
+
+class Glide(ScenarioTest):
+    def test_a_drag_of_100_glides_340_more_and_centres_the_left_neighbour(self):
+        # 15 frames of moves; the release comes one frame after the last move.
+        r = run(TO_CHOOSER + "drag 600 384 700 384 0.25\ndump released.json\nwait 0.35\n"
+                "dump gliding.json\nwait 0.1\ndump done.json\nwait 0.6\ndump titled.json\n")
+        # The glide's first frame has run when the release frame ends.
+        released = chooser(r.dump("released.json"))
+        self.assertAlmostEqual(by_tag(released, 1, "Sprite")["x"], 740 + 880 / 60, delta=0.5)
+        # 340 more points at 880 a second: 0.386 s.
+        gliding = chooser(r.dump("gliding.json"))
+        self.assertLess(by_tag(gliding, 11, "Sprite")["x"], 639)
+        self.assertEqual(centred_unit(r.dump("done.json")), [10])
+        titled = chooser(r.dump("titled.json"))
+        title = by_tag(titled, 31)
+        self.assertEqual((title["x"], title["y"], title["opacity"]), (640, H / 2 - 300, 255))
+        self.assertEqual(by_tag(titled, 21)["opacity"], 0)
+        self.assertEqual(by_tag(titled, 11, "Sprite")["scaleX"], 1.0)
+
+    def test_wrapping_round_the_ring(self):
+        # Three slots to the right: the ring comes back round the other end.
+        r = run(TO_CHOOSER + "drag 300 384 400 384 0.2\nwait 0.6\ndrag 300 384 400 384 0.2\n"
+                "wait 0.6\ndrag 300 384 400 384 0.2\nwait 0.6\ndump after.json\n")
+        self.assertEqual(centred_unit(r.dump("after.json")), [8])
+        xs = sorted(by_tag(chooser(r.dump("after.json")), i + 1, "Sprite")["x"] for i in range(11))
+        for x, slot in zip(xs, [-1560 + 440 * k for k in range(11)]):
+            self.assertAlmostEqual(x, slot, delta=0.01)
+
+    def test_touches_during_a_glide_are_refused(self):
+        r = run(TO_CHOOSER + "drag 600 384 700 384 0.25\ntap 640 384\nwait 1\n")
+        self.assertNotIn("colorchoose_click.mp3", r.effects())
+
+
+class Taps(ScenarioTest):
+    def test_a_3_point_drag_over_the_centre_opens_it_and_over_a_neighbour_does_nothing(self):
+        r = run(TO_CHOOSER + "drag 1080 384 1083 384 0.05\nwait 0.5\n"
+                "drag 640 384 643 384 0.05\nwait 0.5\n")
+        self.assertEqual(r.effects().count("colorchoose_click.mp3"), 1)
+        opened = [m for m in r.logs() if "DrawcloudLayer" in m] or \
+            [s for s in r.scenes() if s == "DrawcloudLayer"]
+        self.assertTrue(opened)
+
+
+class SavedUnit(ScenarioTest):
+    def test_returning_from_a_unit_centres_it_and_the_back_button_resets_to_0(self):
+        # Open the butterfly (one slot to the left), come back, then leave by the back button.
+        r = run(TO_CHOOSER + "drag 700 384 600 384 0.25\nwait 1\ntap 640 384\nwait 1\n"
+                "dump opened.json\n", allow_errors=False)
+        opened = r.dump("opened.json")["children"][0]["class"]
+        back = "key back\nwait 1\n" if opened != "MQMainLayer" else "tap 640 200\nwait 0.5\n"
+        r = run(TO_CHOOSER + "drag 700 384 600 384 0.25\nwait 1\ntap 640 384\nwait 1\n" + back +
+                "dump again.json\nkey back\nwait 1\ntap 640 200\nwait 0.5\n")
+        builds = first_positions(r)
+        self.assertEqual(len(builds), 3)
+        self.assertEqual(builds[1][0], "pos 1 640")
+        self.assertEqual(centred_unit(r.dump("again.json")), [1])
+        self.assertEqual(builds[2][0], "pos 0 640")
+
+
+if __name__ == "__main__":
+    unittest.main()
