@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "base/Geometry.h"
+#include "sprite/Sprite.h"
+
+// The little walking character of the review drop: a sprite that says its colour word.
+class MQFWNewSprite : public kiln::Sprite {
+ public:
+  // Autoreleased; null when the frame is missing. The tag and point are the caller's to set
+  // on the character; they are not used here.
+  static MQFWNewSprite* CreateSpriteWithFrameName(const std::string& frameName, int tag,
+                                                  kiln::Vec2 point);
+  using kiln::Sprite::initWithFrameName;
+  bool initWithFrameName(const std::string& frameName, int tag, kiln::Vec2 point);
+  const char* className() const override { return "MQFWNewSprite"; }
+
+  // The word call-back: text is a colour tag in decimal. Logs "whichColor = <tag>" and plays
+  // the word of a catalogue tag in the language of this moment; other tags play nothing.
+  void showWord(const std::string& text);
+
+  MQFWNewSprite() = default;
+};
