@@ -16,6 +16,6 @@ fi
 out="build/demo"
 rm -rf "$out" && mkdir -p "$out/writable"
 build/fennerwick --headless --script tools/demo.script --seed 7 --clock 1700000000 \
-  --writable "$out/writable" --trace "$out/trace.jsonl" --screenshots "$out"
+  --writable "$out/writable" --trace "$out/trace.jsonl" --output "$out"
 echo "No display found: ran the headless demo. Screenshots: $(pwd)/$out"
 ls "$out"/*.png

@@ -56,7 +56,14 @@ bool FileSystem::exists(const std::string& name) const {
 
 std::optional<std::vector<std::uint8_t>> FileSystem::tryReadFile(const std::string& name) const {
   if (name.empty()) return std::nullopt;
-  std::ifstream in(fullPath(name), std::ios::binary);
+  return readPath(fullPath(name));
+}
+
+std::optional<std::vector<std::uint8_t>> FileSystem::readPath(const std::string& path) {
+  // Streams throw when asked to read a folder: only regular files are read.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
                                  std::istreambuf_iterator<char>());

@@ -33,6 +33,10 @@ class FileSystem {
 
   // Writes through a temporary file and a rename, so a crash never leaves the file half
   // written. Returns false (with a log line) on failure.
+  // Reads a file-system path as it is (not a resource name); nothing for a folder or an
+  // unreadable file.
+  static std::optional<std::vector<std::uint8_t>> readPath(const std::string& path);
+
   static bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& data);
   static bool createFolder(const std::string& path);
   static bool isFolder(const std::string& path);

@@ -195,7 +195,7 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   // Read the script before anything starts, so bad input changes nothing.
   std::vector<ScriptCommand> script;
   if (!options.script.empty()) {
-    auto text = kiln::FileSystem::instance().tryReadFile(options.script);
+    auto text = kiln::FileSystem::readPath(options.script);
     if (!text) {
       std::fprintf(stderr, "fennerwick: cannot read the script \"%s\"\n", options.script.c_str());
       return 2;
