@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/Log.h"
+#include "render/TextureCache.h"
 #include "runner/Engine.h"
 
 namespace kiln {
@@ -35,6 +36,9 @@ void Application::surfaceReady(int width, int height, const Factory& factory) {
     if (current() && !current()->launchFinished()) log("kiln: the application failed to launch");
     return;
   }
+  // A re-created context: every texture uploads again, the renderers rebuild their GL state;
+  // the running scene stays as it is.
+  TextureCache::instance().reloadAll();
   auto hooks = contextHooks();
   for (auto& [id, hook] : hooks) hook();
 }
