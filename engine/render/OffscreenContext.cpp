@@ -25,14 +25,6 @@ bool hasExtension(const char* list, const char* name) {
   return false;
 }
 
-// One EGL display for the process, shared by every off-screen context. eglTerminate would
-// destroy the contexts of all its users, so it runs only when the last one lets go.
-struct SharedDisplay {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  int users = 0;
-};
-SharedDisplay theDisplay;
-
 EGLDisplay openDisplay() {
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
@@ -49,19 +41,12 @@ EGLDisplay openDisplay() {
   return EGL_NO_DISPLAY;
 }
 
-EGLDisplay acquireDisplay() {
-  if (theDisplay.users == 0) theDisplay.display = openDisplay();
-  if (theDisplay.display == EGL_NO_DISPLAY) return EGL_NO_DISPLAY;
-  ++theDisplay.users;
-  return theDisplay.display;
-}
-
-void releaseDisplay() {
-  if (theDisplay.users <= 0 || --theDisplay.users > 0) return;
-  eglMakeCurrent(theDisplay.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglTerminate(theDisplay.display);
-  eglReleaseThread();
-  theDisplay.display = EGL_NO_DISPLAY;
+// One EGL display for the process, opened on first use and kept open: eglTerminate would
+// destroy the contexts of every other user, and unloading the driver on each screenshot
+// context would only cost time (and hides its own bookkeeping from leak checkers).
+EGLDisplay sharedDisplay() {
+  static EGLDisplay display = openDisplay();
+  return display;
 }
 
 }  // namespace
@@ -80,20 +65,16 @@ struct OffscreenContext::Egl {
     }
     if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
     if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    releaseDisplay();
   }
 };
 
 bool OffscreenContext::available() {
-  EGLDisplay display = acquireDisplay();
-  if (display == EGL_NO_DISPLAY) return false;
-  releaseDisplay();
-  return true;
+  return sharedDisplay() != EGL_NO_DISPLAY;
 }
 
 std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height) {
   auto egl = std::make_unique<Egl>();
-  egl->display = acquireDisplay();
+  egl->display = sharedDisplay();
   if (egl->display == EGL_NO_DISPLAY) {
     log("kiln: off-screen GL: no EGL display can be opened (error 0x%x)", eglGetError());
     return nullptr;

@@ -31,6 +31,12 @@
 
 extern char** environ;
 
+// SDL's X11 video starts D-Bus (input methods, the screen saver) and D-Bus keeps a buffer for
+// the life of the process; leak checking in sanitizer builds ignores that one library.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 using kiln::Engine;
