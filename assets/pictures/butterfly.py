@@ -1,4 +1,4 @@
-"""Butterfly (Part 5.2): the atlas "s173images", the part list "s173sprites.plist" and the
+"""Butterfly: the atlas "s173images", the part list "s173sprites.plist" and the
 sparkle burst "fudiedexiaogo.plist".
 
 s173Worm_wingBg.png   both wings, plain white: the node the wing parts are children of

@@ -1,4 +1,4 @@
-"""The unit chooser (Part 3.2): the eleven unit buttons of "chooselayerpics" and the grey disc.
+"""The unit chooser: the eleven unit buttons of "chooselayerpics" and the grey disc.
 
 Each button is a round picture of what its unit is about; the titles "<base>_cn.png"
 come from the sentence table (texts.py).  The grey disc "u17buttonGarry.png" is a file,

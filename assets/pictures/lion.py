@@ -1,4 +1,4 @@
-"""The main menu's character: the lion "PeiLanQuTo", an armature (Part 3.1).
+"""The main menu's character: the lion "PeiLanQuTo", an armature.
 
 Outputs: wuffles/PeiLanQuTo0.png + wuffles/PeiLanQuTo0.plist (an atlas of its body
 parts) and wuffles/PeiLanQuTo.ExportJson (our minimal armature format).

@@ -1,4 +1,4 @@
-"""The main menu (Part 3.1).
+"""The main menu.
 
 Frames of "colorfulUnitImg" (added by the menu): Unitpage_Bj.png (the background),
 biscuitBigbutton.png, Button_ChinaEng1.png / Button_ChinaEng2.png, caihong_1..7.png

@@ -1,4 +1,4 @@
-"""Rain clouds (Part 5.1): the atlas "DrawcloudImage".
+"""Rain clouds: the atlas "DrawcloudImage".
 
 s170Cloud<k>A.png   the back of cloud k (1..7): its dark silhouette, the cloud's outline
 s170Cloud<k>B.png   the body of cloud k: the same shape in white (the scene tints it and

@@ -1,4 +1,4 @@
-"""The coloring scenes' shared stage (Part 4.3) and the chooser's background (Part 3.2).
+"""The coloring scenes' shared stage and the chooser's background.
 
 u16bg1.jpg    file: the sky and meadow behind every coloring scene (1280 x 768)
 u16bg2.png    file: the unit chooser's background, stretched to the window (1280 x 768)

@@ -46,11 +46,11 @@ def load_assets():
     for path in paths:
         rel = show(path)
         name = "assets_" + os.path.relpath(path, ASSETS)[:-3].replace(os.sep, "_")
-        spec = importlib.util.spec_from_file_location(name, path)
-        mod = importlib.util.module_from_spec(spec)
+        entry = importlib.util.spec_from_file_location(name, path)
+        mod = importlib.util.module_from_spec(entry)
         sys.modules[name] = mod
         try:
-            spec.loader.exec_module(mod)
+            entry.loader.exec_module(mod)
         except ContentError as e:
             raise ContentError(str(e) if str(e).startswith("assets" + os.sep) else f"{rel}: {e}")
         except SyntaxError as e:

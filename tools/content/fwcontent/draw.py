@@ -14,7 +14,7 @@ FONT_FAMILY = "WenQuanYi Micro Hei"
 INK = (46, 34, 40)          # the dark outline colour
 LINE = 6                    # default outline width
 
-# The catalogue tints of Part 4.1, by colour name; pictures of a colour use them.
+# The catalogue tints of the game, by colour name; pictures of a colour use them.
 TINTS = {
     "blue": (20, 70, 133), "brown": (144, 46, 35), "green": (20, 180, 30),
     "orange": (254, 66, 20), "pink": (255, 85, 88), "yellow": (236, 209, 14),

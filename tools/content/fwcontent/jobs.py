@@ -160,14 +160,14 @@ class SpeechJob(Job):
     kind = "speech"
     cost = 0.4
 
-    def __init__(self, path, spec):
-        self.path, self.spec = path, spec
-        super().__init__([path], spec["deps"], repr((spec["text"], spec["lang"],
-                                                     audio.VOICES[spec["lang"]])))
+    def __init__(self, path, entry):
+        self.path, self.entry = path, entry
+        super().__init__([path], entry["deps"], repr((entry["text"], entry["lang"],
+                                                     audio.VOICES[entry["lang"]])))
 
     def run(self, out_dir):
         try:
-            samples = audio.speak(self.spec["text"], self.spec["lang"])
+            samples = audio.speak(self.entry["text"], self.entry["lang"])
             write_output(out_dir, self.path, audio.encode(samples, self.path))
         except audio.AudioError as e:
             raise ContentError(f"speech {self.path}: {e}")
@@ -176,13 +176,13 @@ class SpeechJob(Job):
 class SoundJob(Job):
     kind = "sound"
 
-    def __init__(self, path, spec):
-        self.path, self.spec = path, spec
-        super().__init__([path], spec["deps"], json.dumps(spec["recipe"], sort_keys=True))
-        self.cost = 3.0 if "tracks" in spec["recipe"] else 0.3
+    def __init__(self, path, entry):
+        self.path, self.entry = path, entry
+        super().__init__([path], entry["deps"], json.dumps(entry["recipe"], sort_keys=True))
+        self.cost = 3.0 if "tracks" in entry["recipe"] else 0.3
 
     def run(self, out_dir):
-        r = self.spec["recipe"]
+        r = self.entry["recipe"]
         try:
             samples = audio.render_tune(r) if "tracks" in r else audio.render_effect(r)
             write_output(out_dir, self.path, audio.encode(samples, self.path))
@@ -201,16 +201,16 @@ class DataJob(Job):
     kind = "data"
     cost = 0.01
 
-    def __init__(self, path, spec):
-        self.path, self.spec = path, spec
+    def __init__(self, path, entry):
+        self.path, self.entry = path, entry
         try:
-            value = spec["fn"]()
+            value = entry["fn"]()
         except ContentError:
             raise
         except Exception as e:
             raise ContentError(f"data {path}: {type(e).__name__}: {e}") from e
         self.bytes = data_bytes(path, value)
-        super().__init__([path], spec["deps"], hashlib.sha256(self.bytes).hexdigest())
+        super().__init__([path], entry["deps"], hashlib.sha256(self.bytes).hexdigest())
 
     def run(self, out_dir):
         write_output(out_dir, self.path, self.bytes)
