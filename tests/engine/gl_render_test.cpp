@@ -20,6 +20,9 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
+#include "base/Random.h"
+#include "base/Value.h"
+#include "particle/ParticleSystem.h"
 #include "render/DrawList.h"
 #include "render/GlRenderTarget.h"
 #include "render/GlRenderer.h"
@@ -244,6 +247,38 @@ Scene* buildDemoScene() {
   }
   // A picture half off the edge of the screen.
   spriteAt(scene, quarters, {1270, 60})->setScale(1.5f);
+
+  // A fountain of additive sparks (the particle files' 770 / 1), warm and fading as they
+  // fall, a second and a half after it started; seeded, so every run shows the same sparks.
+  seedAllRandom(7);
+  const ValueMap fountain{{"maxParticles", 120},
+                          {"particleLifespan", 1.4},
+                          {"particleLifespanVariance", 0.4},
+                          {"angle", 90.0},
+                          {"angleVariance", 22.0},
+                          {"speed", 240.0},
+                          {"speedVariance", 50.0},
+                          {"gravityy", -260.0},
+                          {"sourcePositionVariancex", 12.0},
+                          {"startParticleSize", 30.0},
+                          {"startParticleSizeVariance", 8.0},
+                          {"finishParticleSize", 8.0},
+                          {"startColorRed", 1.0},
+                          {"startColorGreen", 0.8},
+                          {"startColorBlue", 0.3},
+                          {"startColorVarianceGreen", 0.2},
+                          {"startColorVarianceBlue", 0.3},
+                          {"finishColorRed", 1.0},
+                          {"finishColorGreen", 0.3},
+                          {"finishColorBlue", 0.6},
+                          {"finishColorAlpha", 0.2},
+                          {"blendFuncSource", 770},
+                          {"blendFuncDestination", 1}};
+  ParticleSystem* sparks = ParticleSystem::createWithDictionary(fountain);
+  sparks->setTexture(discTexture(32));
+  sparks->setPosition(720, 150);
+  scene->addChild(sparks);
+  for (int frame = 0; frame < 90; ++frame) sparks->update(1.0f / 60);
   return scene;
 }
 
@@ -623,6 +658,26 @@ TEST_F(GlRenderTest, ConsecutiveQuadsOfOneTextureBlendAndClipShareADrawCall) {
     Image image = drawList(list, 4, 4);
     EXPECT_EQ(renderer_->lastStats().drawCalls, c.drawCalls) << c.name;
   }
+}
+
+TEST_F(GlRenderTest, AParticleSystemDrawsInOneCall) {
+  seedAllRandom(3);
+  const ValueMap swarm{{"maxParticles", 300},          {"particleLifespan", 1.0},
+                       {"angleVariance", 180.0},       {"speed", 20.0},
+                       {"rotationEndVariance", 180.0}, {"startColorVarianceRed", 0.5},
+                       {"blendFuncSource", 770},       {"blendFuncDestination", 1}};
+  ParticleSystem* system = ParticleSystem::createWithDictionary(swarm);
+  ASSERT_NE(system, nullptr);
+  system->setTexture(discTexture(16));
+  system->setPosition(32, 32);
+  for (int frame = 0; frame < 45; ++frame) system->update(1.0f / 60);
+  ASSERT_GT(system->particleCount(), 100u);
+  DrawList list;
+  system->visit(list, Transform::identity());
+  Image image = drawList(list, 64, 64);
+  EXPECT_EQ(renderer_->lastStats().quads, static_cast<int>(system->particleCount()));
+  EXPECT_EQ(renderer_->lastStats().drawCalls, 1);
+  EXPECT_GT(pixelOf(image, 32, 32).a, 0);
 }
 
 // ---- textures in the life of a context
