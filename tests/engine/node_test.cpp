@@ -146,8 +146,8 @@ TEST(NodeGeometry, TransformsFollowPositionAnchorScaleAndClockwiseRotation) {
 }
 
 TEST(NodeStage, EnterAndExitFollowTheRunningScene) {
+  std::vector<std::string> journal;  // outlives the harness, whose teardown exits the scene
   Harness h;
-  std::vector<std::string> journal;
   Scene* first = Scene::create();
   first->addChild(Probe::create(&journal, "a"));
   h.run(first);
