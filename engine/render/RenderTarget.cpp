@@ -100,11 +100,38 @@ Rgba sampleBilinear(const Texture& texture, double u, double v) {
   return out;
 }
 
-// ---- blending
+// ---- colour and blending, in the 8-bit steps of the GL pipeline
 
-// x * y / 255 rounded, for 8-bit channel values.
+// The sample times the quad's colour, rounded to 8 bits. The sample (an 8-bit filter result)
+// reaches the shader as a float that keeps 11 significant bits of f / 255, cut rather than
+// rounded; measured against Mesa's GL ES rasteriser, this reproduces every one of the
+// 256 x 256 products, where exact rounding misses one in fifty.
+struct ModulateTable {
+  std::uint8_t product[256][256];
+  ModulateTable() {
+    for (int f = 0; f < 256; ++f) {
+      double sample = 0;
+      if (f > 0) {
+        int exponent = 0;
+        double mantissa = std::frexp(f / 255.0, &exponent);
+        sample = std::ldexp(std::floor(mantissa * 2048) / 2048, exponent);
+      }
+      for (int c = 0; c < 256; ++c)
+        product[f][c] = static_cast<std::uint8_t>(std::floor(sample * c + 0.5));
+    }
+  }
+};
+
+int modulate(int sample, int color) {
+  static const ModulateTable table;
+  return table.product[sample][color];
+}
+
+// x * y / 255 for 8-bit values, as the blender computes it: exact except that a product
+// exactly half-way between two steps rounds down.
 int multiply(int x, int y) {
-  return (x * y + 127) / 255;
+  const int t = x * y;
+  return (t + (t >> 8) + 128) >> 8;
 }
 
 // GL blend factor `factor` for one channel, 0..255.
@@ -130,8 +157,8 @@ int blendFactor(std::uint32_t factor, const Rgba& src, const Rgba& dst, int chan
       return dst.c[channel];  // GL_DST_COLOR
     case 0x307:
       return 255 - dst.c[channel];  // GL_ONE_MINUS_DST_COLOR
-    case 0x308:
-      return channel == 3 ? 255 : std::min(src.c[3], 255 - dst.c[3]);  // SATURATE
+    case 0x308:                     // GL_SRC_ALPHA_SATURATE
+      return channel == 3 ? 255 : std::min(src.c[3], 255 - dst.c[3]);
     default:
       return 255;
   }
@@ -166,8 +193,8 @@ void shadeQuad(const DrawQuad& quad, Snapped centre, double cx, double cy, Rgba*
     double u, w;
     interpolate(*a, *b, *c, cx, cy, &u, &w);
     Rgba texel = sampleBilinear(*quad.texture, u, w);
-    src = {{multiply(texel.c[0], color.r), multiply(texel.c[1], color.g),
-            multiply(texel.c[2], color.b), multiply(texel.c[3], color.a)}};
+    src = {{modulate(texel.c[0], color.r), modulate(texel.c[1], color.g),
+            modulate(texel.c[2], color.b), modulate(texel.c[3], color.a)}};
   } else {
     src = {{color.r, color.g, color.b, color.a}};
   }

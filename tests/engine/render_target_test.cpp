@@ -134,8 +134,20 @@ TEST_F(RenderTargetTest, ReadsFollowTheSpritesTransformTintAndOpacity) {
                 {{255, 255, 255}, 1}};
 
   Retained<Texture> texture = quadrants();
-  for (const Placement& placement : placements) {
-    for (const Paint& paint : paints) {
+  for (const Paint& paint : paints) {
+    // The quadrants' colours under this paint, read where nothing is turned or scaled.
+    Sprite* reference = Sprite::createWithTexture(texture.get());
+    reference->setAnchorPoint({0, 0});
+    reference->setColor(paint.tint);
+    reference->setOpacity(paint.opacity);
+    const Vec2 centres[4] = {{4, 12}, {12, 12}, {4, 4}, {12, 4}};
+    Color4 painted[4];
+    for (int q = 0; q < 4; ++q) painted[q] = readAlone(reference, centres[q]);
+    EXPECT_EQ(painted[3], kClear);
+    if (paint.opacity == 255 && paint.tint == Color3{255, 255, 255}) {
+      for (int q = 0; q < 4; ++q) EXPECT_EQ(painted[q], kQuadrant[q]);
+    }
+    for (const Placement& placement : placements) {
       SCOPED_TRACE(testing::Message()
                    << placement.name << ", tint " << int(paint.tint.r) << "," << int(paint.tint.g)
                    << "," << int(paint.tint.b) << " opacity " << int(paint.opacity));
@@ -144,17 +156,34 @@ TEST_F(RenderTargetTest, ReadsFollowTheSpritesTransformTintAndOpacity) {
       placement.place(sprite);
       sprite->setColor(paint.tint);
       sprite->setOpacity(paint.opacity);
-      for (int q = 0; q < 4; ++q) {
-        // Picture colour times the premultiplied tint: (c * t / 255) * o / 255 per channel.
-        auto channel = [&](std::uint8_t c, std::uint8_t t) {
-          return static_cast<std::uint8_t>((c * premultiply(t, paint.opacity) + 127) / 255);
-        };
-        Color4 in = kQuadrant[q];
-        Color4 expected = {channel(in.r, paint.tint.r), channel(in.g, paint.tint.g),
-                           channel(in.b, paint.tint.b), channel(in.a, 255)};
-        EXPECT_EQ(readAlone(sprite, placement.where[q]), expected) << "quadrant " << q;
-      }
+      for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(readAlone(sprite, placement.where[q]), painted[q]) << "quadrant " << q;
     }
+  }
+}
+
+TEST_F(RenderTargetTest, TintAndOpacityRoundAsTheGlPipelineDoes) {
+  // Hand-worked values; the last rows are where exact rounding and the GL pipeline part.
+  struct Case {
+    const char* name;
+    Color4 texel;
+    Color3 tint;
+    std::uint8_t opacity;
+    Color4 expected;
+  } cases[] = {
+      {"white at opacity 10", kWhite, {255, 255, 255}, 10, {10, 10, 10, 10}},
+      {"tinted, half transparent", {200, 100, 50, 255}, {255, 128, 0}, 128, {100, 25, 0, 128}},
+      {"black stays black", kBlack, {90, 255, 200}, 255, kBlack},
+      // 206 x 13 / 255 = 10.502: the sample reaches the shader a hair under 206 / 255.
+      {"a product just past a half", {206, 248, 47, 255}, {13, 18, 19}, 255, {10, 17, 3, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sprite* sprite = Sprite::createWithTexture(solid(2, 2, c.texel));
+    sprite->setAnchorPoint({0, 0});
+    sprite->setColor(c.tint);
+    sprite->setOpacity(c.opacity);
+    EXPECT_EQ(readAlone(sprite, {1, 1}), c.expected);
   }
 }
 
@@ -276,6 +305,12 @@ TEST_F(RenderTargetTest, QuadsBlendInOrderWithPremultipliedColours) {
   glow->setOpacity(40);
   glow->setBlendFunc(BlendFunc::additive());
   EXPECT_EQ(readAlone(glow, {1, 1}), (Color4{40, 40, 40, 40}));
+
+  // 29 over 233: 29 + 233 x 226 / 255 = 235.502, which the blender rounds down.
+  Node* layers = Node::create();
+  layers->addChild(ColorLayer::create(Color4{255, 255, 255, 233}, 4, 4));
+  layers->addChild(ColorLayer::create(Color4{255, 255, 255, 29}, 4, 4));
+  EXPECT_EQ(readAlone(layers, {1, 1}), (Color4{235, 235, 235, 235}));
 }
 
 // ---- what the pixel hit test relies on
