@@ -4,6 +4,8 @@
 #include "base/Log.h"
 #include "runner/Engine.h"
 #include "scene/Scene.h"
+#include "scenes/DrawcloudLayer.h"
+#include "scenes/MQButterflyLayer.h"
 
 namespace {
 
@@ -15,13 +17,13 @@ struct CatalogueEntry {
 
 // Scenes not yet part of the game build nothing and fall back to the main menu.
 const CatalogueEntry kCatalogue[] = {
-    {_ButterflyLayer, "MQButterflyLayer", nullptr},
+    {_ButterflyLayer, "MQButterflyLayer", &MQButterflyLayer::scene},
     {_ChristmasTreeLayer, "MQChristmasTreeLayer", nullptr},
     {_DrinksLayer, "DrinksLayer", nullptr},
     {_ColorEggLayer, "ColorEggLayer", nullptr},
     {_LollipopLayer, "ColorLollipopLayer", nullptr},
     {_HairstyleLayer, "HairstyleLayer", nullptr},
-    {_DrawcloudLayer, "DrawcloudLayer", nullptr},
+    {_DrawcloudLayer, "DrawcloudLayer", &DrawcloudLayer::scene},
     {_DinosaurLayer, "DinosaurLayer", nullptr},
     {_FlowersLayer, "GrowFlowersLayer", nullptr},
     {_WuffleLayer, "MQFWWuffleLayer", nullptr},
