@@ -1,5 +1,7 @@
 #include "render/TextureCache.h"
 
+#include "resource/FileSystem.h"
+
 namespace kiln {
 
 TextureCache& TextureCache::instance() {
@@ -7,19 +9,25 @@ TextureCache& TextureCache::instance() {
   return cache;
 }
 
+namespace {
+std::string keyOf(const std::string& name) {
+  return FileSystem::instance().fullPath(name);
+}
+}  // namespace
+
 Texture* TextureCache::addImage(const std::string& name) {
   if (Texture* cached = find(name)) return cached;
   Texture* texture = Texture::createFromFile(name);
-  if (texture) textures_[name] = texture;
+  if (texture) textures_[keyOf(name)] = texture;
   return texture;
 }
 
 void TextureCache::addTexture(const std::string& name, Texture* texture) {
-  if (texture) textures_[name] = texture;
+  if (texture) textures_[keyOf(name)] = texture;
 }
 
 Texture* TextureCache::find(const std::string& name) const {
-  auto it = textures_.find(name);
+  auto it = textures_.find(keyOf(name));
   return it == textures_.end() ? nullptr : it->second.get();
 }
 

@@ -10,8 +10,10 @@
 namespace kiln {
 
 // Textures by resource name, shared by every sprite, batch node and atlas that shows the same
-// picture. The cache holds one reference to each texture; a texture that nobody else holds
-// stays until `removeUnusedTextures()` or a removal by name.
+// picture. Names are told apart by the file they stand for (under the resource root at the
+// time), so a new resource root never serves an old root's picture. The cache holds one
+// reference to each texture; a texture that nobody else holds stays until
+// `removeUnusedTextures()` or a removal by name.
 class TextureCache {
  public:
   static TextureCache& instance();

@@ -102,6 +102,14 @@ bool Sprite::setDisplayFrameByName(const std::string& name) {
   return true;
 }
 
+void Sprite::setTexture(Texture* texture) {
+  if (!texture) {
+    log("kiln: setTexture refused: null texture");
+    return;
+  }
+  setDisplayFrame(SpriteFrame::createWithTexture(texture));
+}
+
 std::string Sprite::frameName() const {
   return frame_ ? frame_->name() : std::string();
 }

@@ -43,6 +43,8 @@ class Sprite : public Node, public FrameTarget, public FlipTarget {
   // False and one log line naming the frame when the cache has no such frame; the sprite
   // keeps its picture.
   bool setDisplayFrameByName(const std::string& name);
+  // Shows the whole texture (a picture loaded by other means); null is refused with a log line.
+  void setTexture(Texture* texture);
   SpriteFrame* displayFrame() const { return frame_.get(); }
   bool isFrameDisplayed(const SpriteFrame* frame) const { return frame_.get() == frame; }
   Texture* texture() const { return frame_ ? frame_->texture() : nullptr; }

@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Value.h"
 #include "render/TextureCache.h"
+#include "resource/FileSystem.h"
 #include "resource/Plist.h"
 
 namespace kiln {
@@ -52,6 +53,10 @@ SpriteFrame* frameFromEntry(const Value& entry, Texture* sheet, std::string* pro
   return SpriteFrame::create(sheet, rect, rotated, offset, original);
 }
 
+std::string atlasKey(const std::string& plist) {
+  return FileSystem::instance().fullPath(plist);
+}
+
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::instance() {
@@ -80,7 +85,7 @@ bool SpriteFrameCache::addAtlas(const std::string& plist) {
   Texture* sheet = TextureCache::instance().addImage(folderOf(plist) + picture);
   if (!sheet) return false;  // the texture has logged the picture's name
 
-  std::vector<Retained<SpriteFrame>>& added = atlases_[plist];
+  std::vector<Retained<SpriteFrame>>& added = atlases_[atlasKey(plist)];
   for (const auto& [name, entry] : frames.asMap()) {
     std::string problem;
     SpriteFrame* frame = frameFromEntry(entry, sheet, &problem);
@@ -96,8 +101,12 @@ bool SpriteFrameCache::addAtlas(const std::string& plist) {
   return true;
 }
 
+bool SpriteFrameCache::hasAtlas(const std::string& plist) const {
+  return atlases_.count(atlasKey(plist)) != 0;
+}
+
 void SpriteFrameCache::removeAtlas(const std::string& plist) {
-  auto atlas = atlases_.find(plist);
+  auto atlas = atlases_.find(atlasKey(plist));
   if (atlas == atlases_.end()) return;
   for (const Retained<SpriteFrame>& frame : atlas->second) {
     auto it = frames_.find(frame->name());

@@ -38,7 +38,7 @@ class SpriteFrameCache {
   bool addAtlas(const std::string& plist);
   // Removes the frames that this atlas added.
   void removeAtlas(const std::string& plist);
-  bool hasAtlas(const std::string& plist) const { return atlases_.count(plist) != 0; }
+  bool hasAtlas(const std::string& plist) const;
 
   // The frame, or null (silently: callers that need it log the name).
   SpriteFrame* frame(const std::string& name) const;
@@ -52,7 +52,7 @@ class SpriteFrameCache {
  private:
   SpriteFrameCache() = default;
   std::unordered_map<std::string, Retained<SpriteFrame>> frames_;
-  // Atlas name -> the frames it put into the cache.
+  // The atlas's file (as the texture cache tells pictures apart) -> the frames it added.
   std::unordered_map<std::string, std::vector<Retained<SpriteFrame>>> atlases_;
 };
 

@@ -251,6 +251,22 @@ TEST_F(SpriteTest, TheFirstAtlasToNameAFrameKeepsItUntilItIsRemoved) {
   EXPECT_EQ(cache.frame("plain.png"), nullptr);
 }
 
+TEST_F(SpriteTest, AnAtlasIsKnownByItsFileNotOnlyItsName) {
+  std::string plist = writeFixtureAtlas("one/");
+  writeFixtureAtlas("two/");
+  SpriteFrameCache& cache = SpriteFrameCache::instance();
+  FileSystem::instance().setResourceRoot(root_ + "/one");
+  ASSERT_TRUE(cache.addAtlas("atlas.plist"));
+  FileSystem::instance().setResourceRoot(root_ + "/two");
+  EXPECT_FALSE(cache.hasAtlas("atlas.plist"));
+  cache.removeAtlas("atlas.plist");
+  EXPECT_EQ(cache.frameCount(), 3u) << "another file's frames stay";
+  FileSystem::instance().setResourceRoot(root_);
+  EXPECT_TRUE(cache.hasAtlas(plist));
+  cache.removeAtlas(plist);
+  EXPECT_EQ(cache.frameCount(), 0u);
+}
+
 TEST_F(SpriteTest, BadAtlasesSayWhatIsWrongInOneLine) {
   writePicture("sheet.png", 4, 4, Bytes(64, 255));
   struct Case {
@@ -350,6 +366,14 @@ TEST_F(SpriteTest, SpritesFromFilesAndFramesDescribeThemselves) {
   frame->setDisplayFrame(SpriteFrameCache::instance().frame("rotated.png"));
   EXPECT_EQ(frame->getContentSize(), Size(3, 2));
   EXPECT_EQ(frame->frameName(), "rotated.png");
+
+  file->setTexture(SpriteFrameCache::instance().frame("plain.png")->texture());
+  EXPECT_EQ(file->getContentSize(), Size(8, 8)) << "the whole sheet";
+  EXPECT_EQ(file->fileName(), "sheet.png");
+  h.clearLog();
+  file->setTexture(nullptr);
+  EXPECT_EQ(h.logLines().size(), 1u);
+  EXPECT_EQ(file->getContentSize(), Size(8, 8));
 
   Sprite* empty = Sprite::create();
   DrawList list;

@@ -368,6 +368,23 @@ TEST_F(TextureTest, CacheSharesOneTexturePerName) {
   EXPECT_EQ(TextureCache::instance().size(), 1u);
 }
 
+TEST_F(TextureTest, CacheTellsOneNameUnderTwoResourceRootsApart) {
+  writeFile("one/a.png", makePng(1, 1, 8, 6, {{255, 0, 0, 255}}));
+  writeFile("two/a.png", makePng(1, 1, 8, 6, {{0, 0, 255, 255}}));
+  FileSystem::instance().setResourceRoot(root_ + "/one");
+  Texture* red = TextureCache::instance().addImage("a.png");
+  FileSystem::instance().setResourceRoot(root_ + "/two");
+  EXPECT_EQ(TextureCache::instance().find("a.png"), nullptr);
+  Texture* blue = TextureCache::instance().addImage("a.png");
+  ASSERT_NE(red, nullptr);
+  ASSERT_NE(blue, nullptr);
+  EXPECT_EQ(blue->pixelAt(0, 0), (Color4{0, 0, 255, 255}));
+  EXPECT_EQ(TextureCache::instance().find(root_ + "/one/a.png"), red)
+      << "the same file, named whole";
+  EXPECT_EQ(blue->name(), "a.png") << "a texture keeps the name it was asked by";
+  FileSystem::instance().setResourceRoot(root_);
+}
+
 TEST_F(TextureTest, RemoveUnusedTexturesDropsOnlyWhatNobodyElseHolds) {
   writeFile("shown.png", makePng(1, 1, 8, 6, {{1, 2, 3, 255}}));
   writeFile("idle.png", makePng(1, 1, 8, 6, {{4, 5, 6, 255}}));
