@@ -67,13 +67,15 @@ std::optional<Vec2> findOpaquePoint(Node* node, const Rect& screen) {
   const float y0 = std::max(area.minY(), screenInParent.minY());
   const float x1 = std::min(area.maxX(), screenInParent.maxX());
   const float y1 = std::min(area.maxY(), screenInParent.maxY());
-  if (x0 > x1 || y0 > y1) return std::nullopt;
+  // Written so that a broken transform (not-a-number corners) ends here too.
+  if (!(x0 <= x1 && y0 <= y1)) return std::nullopt;
   const int px0 = static_cast<int>(std::floor(x0)), py0 = static_cast<int>(std::floor(y0));
   const int px1 = static_cast<int>(std::floor(x1)), py1 = static_cast<int>(std::floor(y1));
 
   const Size content = node->getContentSize();
   const Vec2 centre = node->nodeToWorldTransform().apply({content.width / 2, content.height / 2});
   const Vec2 centreInParent = worldToParent.apply(centre);
+  if (!std::isfinite(centreInParent.x) || !std::isfinite(centreInParent.y)) return std::nullopt;
   const int cx = std::clamp(static_cast<int>(std::floor(centreInParent.x)), px0, px1);
   const int cy = std::clamp(static_cast<int>(std::floor(centreInParent.y)), py0, py1);
 

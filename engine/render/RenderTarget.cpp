@@ -27,6 +27,7 @@ struct Snapped {
 Snapped snap(float x, float y) {
   auto one = [](float v) {
     double s = std::nearbyint(static_cast<double>(v) * kSubpixels);
+    if (std::isnan(s)) s = 0;  // a broken transform draws a degenerate quad, nothing more
     s = std::clamp(s, -static_cast<double>(kSnapLimit), static_cast<double>(kSnapLimit));
     return static_cast<std::int64_t>(s);
   };
@@ -78,7 +79,8 @@ int lerp(int a, int b, int w) {
 Rgba sampleBilinear(const Texture& texture, double u, double v) {
   const int width = texture.width(), height = texture.height();
   auto split = [](double coordinate, int size, int* index, int* weight) {
-    double texel = std::clamp(coordinate * size - 0.5, -2.0, size + 1.0);
+    double texel = coordinate * size - 0.5;
+    texel = std::isnan(texel) ? 0 : std::clamp(texel, -2.0, size + 1.0);
     auto fixed = static_cast<std::int64_t>(std::floor(texel * 256));
     *index = static_cast<int>(fixed >> 8);
     *weight = static_cast<int>(fixed & 255);

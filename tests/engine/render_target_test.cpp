@@ -444,6 +444,21 @@ TEST_F(RenderTargetTest, BeginStartsTransparentAndDrawingNeedsBegin) {
   EXPECT_EQ(RenderTarget::create(0, 5), nullptr);
 }
 
+TEST_F(RenderTargetTest, BrokenTransformsDrawNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::function<void(Sprite*)> breakages[] = {
+      [&](Sprite* s) { s->setScale(nan); }, [&](Sprite* s) { s->setRotation(inf); },
+      [&](Sprite* s) { s->setPosition(inf, 5); }, [&](Sprite* s) { s->setScale(0); }};
+  for (const auto& breakage : breakages) {
+    Sprite* sprite = Sprite::createWithTexture(solid(4, 4, kWhite));
+    sprite->setPosition(5, 5);
+    breakage(sprite);
+    EXPECT_EQ(readAlone(sprite, {5, 5}), kClear);
+    EXPECT_FALSE(findOpaquePoint(sprite, Rect(0, 0, 20, 20)));
+  }
+}
+
 // ---- the dump's opaque point
 
 // The nearest passing pixel centre by trying every one: what findOpaquePoint must match.
