@@ -268,7 +268,8 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     kiln::AudioEngine::instance().openDevice();
     host.setWindowed(askYesNo, 1.0);
     int hostHook = window->addFrameCallback([&host](float) { host.beforeFrame(); });
-    kiln::Application::surfaceReady(options.width, options.height,
+    // The drawable may have more pixels than the window has points (high-density screens).
+    kiln::Application::surfaceReady(window->pixelWidth(), window->pixelHeight(),
                                      [] { return std::make_unique<AppDelegate>(); });
     if (!script.empty()) status = runScript(options, host, window.get(), script);
     else window->runLoop();
