@@ -1,5 +1,7 @@
 #include "particle/TextureImageData.h"
 
+#include "base/Base64.h"
+
 #include <zlib.h>
 
 #include <array>
@@ -13,42 +15,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A hostile stream could inflate to gigabytes; no particle picture comes near this.
 constexpr std::size_t kMaxInflatedSize = 64u << 20;
-
-// Line breaks and indentation are allowed anywhere; the padding may be left out.
-std::optional<Bytes> decodeBase64(std::string_view text) {
-  static const std::array<int, 256> kDigit = [] {
-    constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::array<int, 256> digit;
-    digit.fill(-1);
-    for (int i = 0; i < 64; ++i) digit[static_cast<unsigned char>(kAlphabet[i])] = i;
-    return digit;
-  }();
-  Bytes bytes;
-  bytes.reserve(text.size() / 4 * 3);
-  std::uint32_t bits = 0;
-  int bitCount = 0;
-  std::size_t symbols = 0;
-  bool padded = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    if (c == '=') {
-      padded = true;
-      continue;
-    }
-    int digit = kDigit[static_cast<unsigned char>(c)];
-    if (digit < 0 || padded) return std::nullopt;
-    ++symbols;
-    bits = (bits << 6) | static_cast<std::uint32_t>(digit);
-    bitCount += 6;
-    if (bitCount >= 8) {
-      bitCount -= 8;
-      bytes.push_back(static_cast<std::uint8_t>(bits >> bitCount));
-      bits &= (1u << bitCount) - 1;
-    }
-  }
-  if (symbols % 4 == 1) return std::nullopt;
-  return bytes;
-}
 
 bool isGzip(const Bytes& b) {
   return b.size() >= 2 && b[0] == 0x1f && b[1] == 0x8b;
