@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,41 @@ TEST_F(GameBaseLayerTest, DraggingThePaletteIsHeldAtZeroAndAtMinus589) {
   float rest = palette->getContentOffset().x;
   EXPECT_GE(rest, -333.5f);
   EXPECT_LE(rest, 0);
+}
+
+// ---- the frame-animation builders of the base
+
+TEST_F(GameBaseLayerTest, InitActionUsesFourDigitNamesAndAllActionPlainNamesForever) {
+  start();
+  SpriteFrame* any = SpriteFrameCache::instance().frame("u16potgreen1.png");
+  for (const char* name : {"wing0001.png", "wing0002.png", "wing0003.png", "lion1.png", "lion2.png",
+                           "lion3.png", "wing1.png", "lion0001.png"}) {
+    SpriteFrameCache::instance().addFrame(
+        name, SpriteFrame::create(any->texture(), any->rect(), false, {}, any->originalSize()));
+  }
+  auto playedBy = [&](const std::function<void(Sprite*)>& startIt, double seconds) {
+    Sprite* sprite = Sprite::createWithFrameName("u16potgreen1.png");
+    layer->addChild(sprite);
+    startIt(sprite);
+    std::vector<std::string> shown;
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+      h.frames(1);
+      if (shown.empty() || shown.back() != sprite->frameName())
+        shown.push_back(sprite->frameName());
+    }
+    return shown;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(playedBy([&](Sprite* s) { layer->init_Action("wing", 3, s, false, 0, 0.1f); }, 1),
+            (Names{"wing0001.png", "wing0002.png", "wing0003.png"}));
+  EXPECT_EQ(playedBy([&](Sprite* s) { layer->init_Action("wing", 3, s, false, 1, 0.1f); }, 1),
+            (Names{"wing0003.png", "wing0002.png", "wing0001.png"}));
+  EXPECT_EQ(playedBy([&](Sprite* s) { layer->init_Action("wing", 3, s, true, 0, 0.1f); }, 0.65),
+            (Names{"wing0001.png", "wing0002.png", "wing0003.png", "wing0001.png", "wing0002.png",
+                   "wing0003.png", "wing0001.png"}));
+  EXPECT_EQ(playedBy([&](Sprite* s) { layer->all_Action("lion", 3, s, 0.2f); }, 1.25),
+            (Names{"lion1.png", "lion2.png", "lion3.png", "lion1.png", "lion2.png", "lion3.png",
+                   "lion1.png"}));
 }
 
 // ---- the route home
