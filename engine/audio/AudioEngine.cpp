@@ -51,17 +51,7 @@ bool AudioEngine::resolve(const std::string& file, std::string& path) const {
 }
 
 void AudioEngine::report(const AudioEvent& event) {
-  // Listeners may add or remove listeners: walk a copy of the ids and skip the removed ones.
-  std::vector<int> ids;
-  ids.reserve(listeners_.size());
-  for (const auto& [id, listener] : listeners_) ids.push_back(id);
-  for (int id : ids) {
-    auto found = listeners_.find(id);
-    if (found == listeners_.end()) continue;
-    // A copy, so that a listener that removes itself is not destroyed while it runs.
-    AudioListener listener = found->second;
-    listener(event);
-  }
+  listeners_.notify(event);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
@@ -146,13 +136,11 @@ void AudioEngine::unloadEffect(const std::string& file) {
 }
 
 int AudioEngine::addListener(AudioListener listener) {
-  const int id = nextListenerId_++;
-  listeners_.emplace(id, std::move(listener));
-  return id;
+  return listeners_.add(std::move(listener));
 }
 
 void AudioEngine::removeListener(int id) {
-  listeners_.erase(id);
+  listeners_.remove(id);
 }
 
 }  // namespace kiln

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/AudioBackend.h"
+#include "base/Listeners.h"
 
 namespace kiln {
 
@@ -80,8 +81,7 @@ class AudioEngine {
   std::string fileOfEffect(unsigned id) const;
 
   std::unique_ptr<AudioBackend> backend_;
-  std::map<int, AudioListener> listeners_;
-  int nextListenerId_ = 1;
+  Listeners<const AudioEvent&> listeners_;
   unsigned lastEffectId_ = 0;
   // The files of the latest effect ids, so that a stop can say what it stops.
   static constexpr unsigned kRememberedEffects = 1024;

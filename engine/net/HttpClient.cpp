@@ -92,11 +92,8 @@ HttpClient::~HttpClient() {
 HttpRequestId HttpClient::send(HttpRequest request) {
   HttpRequestId id = ++lastId_;
 
-  // Listeners hear of the request before any network work starts. Copied so that a listener
-  // may add or remove listeners.
-  HttpRequestInfo info{id, request.method, request.url, request.tag};
-  auto listeners = listeners_;
-  for (auto& [listenerId, listener] : listeners) listener(info);
+  // Listeners hear of the request before any network work starts.
+  listeners_.notify(HttpRequestInfo{id, request.method, request.url, request.tag});
 
   std::string refusal = checkAddress(request.url);
   const bool refused = !refusal.empty();
@@ -203,13 +200,11 @@ void HttpClient::setMaxRedirects(long redirects) {
 }
 
 int HttpClient::addListener(RequestListener listener) {
-  int id = ++lastListenerId_;
-  listeners_.emplace(id, std::move(listener));
-  return id;
+  return listeners_.add(std::move(listener));
 }
 
 void HttpClient::removeListener(int id) {
-  listeners_.erase(id);
+  listeners_.remove(id);
 }
 
 void HttpClient::startWorkerIfNeeded() {

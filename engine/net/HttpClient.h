@@ -11,6 +11,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/Listeners.h"
 #include "net/HttpRequest.h"
 
 namespace kiln {
@@ -119,8 +120,7 @@ class HttpClient {
   std::thread worker_;
   void* multi_ = nullptr;  // the worker's curl multi handle; woken by cancelAll()
 
-  std::map<int, RequestListener> listeners_;
-  int lastListenerId_ = 0;
+  Listeners<const HttpRequestInfo&> listeners_;
 };
 
 }  // namespace kiln

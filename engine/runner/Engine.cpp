@@ -21,7 +21,9 @@ Engine& Engine::instance() {
   return *theEngine;
 }
 
-bool Engine::exists() { return theEngine != nullptr; }
+bool Engine::exists() {
+  return theEngine != nullptr;
+}
 
 void Engine::destroy() {
   if (!theEngine) return;
@@ -171,8 +173,7 @@ void Engine::step(float dt) {
   totalTime_ += dt;
   ++frames_;
   applyPendingScene();
-  std::map<int, std::function<void()>> hooks = frameHooks_;
-  for (auto& [id, hook] : hooks) hook();
+  frameHooks_.notify();
   if (!paused_) {
     actionManager_->update(dt);
     scheduler_->update(dt);
@@ -196,24 +197,23 @@ Vec2 Engine::windowToDesign(Vec2 pixel) const {
 }
 
 int Engine::addFrameStartHook(std::function<void()> hook) {
-  int id = nextHookId_++;
-  frameHooks_[id] = std::move(hook);
-  return id;
+  return frameHooks_.add(std::move(hook));
 }
 
-void Engine::removeFrameStartHook(int id) { frameHooks_.erase(id); }
+void Engine::removeFrameStartHook(int id) {
+  frameHooks_.remove(id);
+}
 
 int Engine::addListener(std::function<void(const EngineEvent&)> listener) {
-  int id = nextHookId_++;
-  listeners_[id] = std::move(listener);
-  return id;
+  return listeners_.add(std::move(listener));
 }
 
-void Engine::removeListener(int id) { listeners_.erase(id); }
+void Engine::removeListener(int id) {
+  listeners_.remove(id);
+}
 
 void Engine::emit(const EngineEvent& event) {
-  auto copy = listeners_;
-  for (auto& [id, listener] : copy) listener(event);
+  listeners_.notify(event);
 }
 
 }  // namespace kiln

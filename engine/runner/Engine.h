@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Geometry.h"
+#include "base/Listeners.h"
 
 namespace kiln {
 
@@ -141,9 +142,8 @@ class Engine {
   float dpi_ = 160;
   FrameRenderer* renderer_ = nullptr;
 
-  std::map<int, std::function<void()>> frameHooks_;
-  std::map<int, std::function<void(const EngineEvent&)>> listeners_;
-  int nextHookId_ = 1;
+  Listeners<> frameHooks_;
+  Listeners<const EngineEvent&> listeners_;
 };
 
 }  // namespace kiln

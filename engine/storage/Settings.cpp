@@ -116,28 +116,15 @@ void Settings::reload() {
 }
 
 int Settings::addListener(Listener listener) {
-  int id = nextListenerId_++;
-  listeners_[id] = std::move(listener);
-  return id;
+  return listeners_.add(std::move(listener));
 }
 
 void Settings::removeListener(int id) {
-  listeners_.erase(id);
+  listeners_.remove(id);
 }
 
 void Settings::notify(const SettingsEvent& event) {
-  // Walk a list of ids so that a listener may add or remove listeners while it runs; one
-  // removed during the walk is not called after its removal.
-  std::vector<int> ids;
-  ids.reserve(listeners_.size());
-  for (const auto& [id, listener] : listeners_) ids.push_back(id);
-  for (int id : ids) {
-    auto found = listeners_.find(id);
-    if (found == listeners_.end()) continue;
-    // A copy, so the listener survives removing itself.
-    Listener listener = found->second;
-    listener(event);
-  }
+  listeners_.notify(event);
 }
 
 }  // namespace kiln

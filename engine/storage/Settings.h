@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "base/Listeners.h"
 #include "base/Value.h"
 
 namespace kiln {
@@ -62,8 +63,7 @@ class Settings {
 
   ValueMap values_;
   bool loaded_ = false;
-  std::map<int, Listener> listeners_;
-  int nextListenerId_ = 1;
+  Listeners<const SettingsEvent&> listeners_;
 };
 
 }  // namespace kiln
