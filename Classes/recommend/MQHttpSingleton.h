@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "base/Object.h"
+
+namespace kiln {
+class HttpClient;
+struct HttpResponse;
+}  // namespace kiln
+
+// The icons of the recommended apps, for the more-apps board.
+//
+// The one instance asks the recommendation server (settings key "recommendServerUrl") for
+// its list, matches the icon addresses of the reply against the icons already stored in
+// "imageCache/" under the writable folder, and fetches the missing ones one at a time. An
+// icon's file is named by the MD5 digest of its address (32 hex digits + ".png"), so a reply
+// never chooses a path. Without a network, the stored icons are offered as they are.
+//
+// Main thread only: the HTTP client delivers its completions there. The instance keeps
+// itself alive (retained) while one of its requests is in flight.
+class MQHttpSingleton : public kiln::Object {
+ public:
+  static constexpr const char* kServerSetting = "recommendServerUrl";
+  static constexpr const char* kListPath = "/goods/goodsinfo";
+  static constexpr const char* kListQuery = "platform=2";
+  static constexpr const char* kListTag = "List";
+  static constexpr const char* kCacheFolderName = "imageCache/";
+  // Bodies longer than these fail their request and none of the body is used.
+  static constexpr std::size_t kMaxListBytes = 512u << 10;
+  static constexpr std::size_t kMaxIconBytes = 2u << 20;
+
+  static MQHttpSingleton* getInstance();
+
+  // A copy of the icon list: file names (no folder) of the icons ready to show, in the
+  // order they became ready.
+  std::vector<std::string> getIconsArray() const { return iconList_; }
+  // The writable folder + "imageCache/" + name.
+  std::string getImageIconFullPath(const std::string& name) const;
+  // Whether a regular file exists at getImageIconFullPath(name).
+  bool isFileExist(const std::string& name) const;
+  // The host's answer to "isNetWorkOk".
+  bool isNetworkOK() const;
+
+  // Sends the list request unless one (or its chain of icon downloads) is running.
+  void downloadTheIcons();
+  // Fetches the next address of the download queue, or ends the chain when it is empty.
+  void downloadTheIconsImage();
+  void httpRequestCompleted(kiln::HttpClient* sender, const kiln::HttpResponse* response);
+  void httpRequestImageCompleted(kiln::HttpClient* sender, const kiln::HttpResponse* response);
+
+  // Reads the names in the cache folder (those longer than 10 characters) into the folder
+  // list.
+  void getTheFilesList();
+  // Deletes the stored icons that are still in the folder list (no reply has named them).
+  void removeTheFiles();
+
+  bool isBusy() const { return busy_; }
+  const std::vector<std::string>& folderList() const { return folderList_; }
+  const std::string& cacheFolder() const { return cacheFolder_; }
+
+  // The more-apps board keeps its place in the icon list here.
+  unsigned int rotationIndex = 0;
+
+  // Tests: drops the instance, so the next getInstance() starts again from the writable
+  // folder and the network of that moment. Cancel the HTTP client's requests first, or the
+  // old instance lives on until they complete.
+  static void resetForTests();
+
+ protected:
+  ~MQHttpSingleton() override;
+
+ private:
+  MQHttpSingleton() = default;
+  void start();
+  // Sends a GET through the engine's client with a body cap; the request keeps this
+  // instance alive until its completion has run.
+  void send(const std::string& url, const std::string& tag, std::size_t maxBodyBytes,
+            void (MQHttpSingleton::*completion)(kiln::HttpClient*, const kiln::HttpResponse*));
+  // The server's list address, or "" when no server is set.
+  std::string listAddress() const;
+
+  std::vector<std::string> iconList_;
+  std::vector<std::string> folderList_;
+  std::deque<std::string> downloadQueue_;
+  std::string writablePath_;
+  std::string cacheFolder_;
+  bool busy_ = false;
+};
