@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "navigation/ColorChooseGameLayer.h"
 #include "navigation/MQMainLayer.h"
+#include "recommend/MQMoreIconLayer.h"
 #include "scene/Scene.h"
 
 namespace GameScenes {
@@ -15,10 +16,7 @@ kiln::Scene* wordQuiz() { return missing("MQM_ZozUdOr"); }
 
 kiln::Scene* loadLevel(int level) { return missing(kiln::format("MQLoadLevelLayer(%d)", level)); }
 
-kiln::Node* moreAppsBoard() {
-  kiln::log("MQMainLayer: the more-apps board is not available yet");
-  return nullptr;
-}
+kiln::Node* moreAppsBoard() { return MQMoreIconLayer::createTheMoreIcon(); }
 
 kiln::Scene* missing(const std::string& name) {
   kiln::log("scene %s is not available yet: opening the main menu", name.c_str());
