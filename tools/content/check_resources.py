@@ -27,9 +27,19 @@ EXTS = (".png", ".plist", ".mp3", ".ogg", ".jpg", ".ExportJson")
 QUOTED = re.compile(r'"((?:[^"\\\n]|\\.)*?\.(?:png|plist|mp3|ogg|jpg|ExportJson))"')
 
 
+# Names the code asks for on behalf of screens that are not part of the game yet; each one
+# is read with care (a missing file does nothing) and comes with its screen.
+NOT_YET = {
+    "s197uImageslist.plist": "the review unit's walking characters, read by the review drop flow",
+}
+
+
 def is_pattern(name):
-    """printf patterns and bare suffixes (".png", "_cn.png") that the code appends to a name."""
-    return "%" in name or os.path.basename(name).startswith((".", "_"))
+    """printf patterns, bare suffixes (".png", "_cn.png", "5.png") that the code appends to a
+    prefix, and placeholders in comments ("<prefix><n>.png")."""
+    base = os.path.basename(name)
+    return ("%" in name or "<" in name or base.startswith((".", "_"))
+            or re.fullmatch(r"\d+\.[A-Za-z]+", base) is not None)
 
 
 def walk_strings(value):
@@ -152,7 +162,7 @@ def main(argv=None):
     missing = []
     checked = 0
     for name, where in names_in_sources(args.classes):
-        if is_pattern(name):
+        if is_pattern(name) or name in NOT_YET:
             continue
         checked += 1
         if not res.has(name):
