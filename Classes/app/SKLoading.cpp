@@ -32,18 +32,18 @@ const CatalogueEntry kCatalogue[] = {
 
 }  // namespace
 
-void SKLoading::changeToNewScene(int value) {
-  kiln::Scene* scene = nullptr;
+kiln::Scene* SKLoading::buildScene(int value) {
   const CatalogueEntry* entry = nullptr;
   for (const CatalogueEntry& e : kCatalogue) {
     if (e.value == value) entry = &e;
   }
-  if (!entry) {
-    scene = GameScenes::mainMenu(true);
-  } else {
-    if (value == _FlowersLayer) kiln::log("in SKLoading::replace()--case _FlowersLayer--b--");
-    scene = entry->build ? entry->build() : GameScenes::missing(entry->layer);
-    if (value == _FlowersLayer) kiln::log("in SKLoading::replace()--case _FlowersLayer--e--");
-  }
-  if (scene) kiln::Engine::instance().replaceScene(scene);
+  if (!entry) return GameScenes::mainMenu(true);
+  if (value == _FlowersLayer) kiln::log("in SKLoading::replace()--case _FlowersLayer--b--");
+  kiln::Scene* scene = entry->build ? entry->build() : GameScenes::missing(entry->layer);
+  if (value == _FlowersLayer) kiln::log("in SKLoading::replace()--case _FlowersLayer--e--");
+  return scene;
+}
+
+void SKLoading::changeToNewScene(int value) {
+  if (kiln::Scene* scene = buildScene(value)) kiln::Engine::instance().replaceScene(scene);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace kiln {
+class Scene;
+}
+
 // Identifiers of the coloring scenes; any other value names the main menu.
 enum SCENE_VALUE {
   _ButterflyLayer = 14,
@@ -19,4 +23,7 @@ class SKLoading {
  public:
   // Builds the scene of the identifier and replaces the running scene with it at once.
   static void changeToNewScene(int value);
+  // Builds the scene of the identifier (the main menu for a value outside the catalogue)
+  // without running it.
+  static kiln::Scene* buildScene(int value);
 };
