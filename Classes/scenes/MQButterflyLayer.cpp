@@ -163,17 +163,18 @@ bool MQButterflyLayer::isHaveAlpha(kiln::Vec2 point, kiln::Sprite* part) {
   return hit;
 }
 
+kiln::Sprite* MQButterflyLayer::partAt(kiln::Vec2 point) {
+  kiln::Vec2 p = wingBackground_->convertToNodeSpace(point);
+  for (const kiln::Retained<kiln::Sprite>& part : wingParts_) {
+    if (part->boundingBox().containsPoint(p) && isHaveAlpha(p, part.get())) return part.get();
+  }
+  return nullptr;
+}
+
 bool MQButterflyLayer::isShouldRemove(kiln::Vec2 point, kiln::Color3 tint, int tag) {
   (void)tag;
   if (ColorCatalogue::isNoColor(tint) || finished_) return false;
-  kiln::Sprite* part = nullptr;
-  kiln::Vec2 p = wingBackground_->convertToNodeSpace(point);
-  for (const kiln::Retained<kiln::Sprite>& candidate : wingParts_) {
-    if (candidate->boundingBox().containsPoint(p) && isHaveAlpha(p, candidate.get())) {
-      part = candidate.get();
-      break;
-    }
-  }
+  kiln::Sprite* part = partAt(point);
   if (!part) return false;
 
   bool last = firstTimeCount_ == kPartsToFinish;

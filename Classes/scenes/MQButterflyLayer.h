@@ -39,6 +39,9 @@ class MQButterflyLayer : public GameBaseLayer {
   // The four-channel pixel test (point in the wing background's space). A hit on a part still
   // at opacity 10 counts it as coloured for the first time, once per part.
   bool isHaveAlpha(kiln::Vec2 point, kiln::Sprite* part);
+  // The first part, in list order, whose box holds the point (layer coordinates) and whose
+  // picture passes isHaveAlpha there; null when none does.
+  kiln::Sprite* partAt(kiln::Vec2 point);
 
   // ---- the scene's own steps, in the order they happen
   void changeSpriteColor(kiln::Sprite* part);
