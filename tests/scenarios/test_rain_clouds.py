@@ -179,6 +179,11 @@ class Arrival(ScenarioTest):
         for k, b in bodies(p.settled).items():
             self.assertEqual((b["x"], b["y"]), RESTS[k])
             self.assertEqual(b["rotation"], 0)
+        # The scene starts its music when it is built, before it is shown.
+        music = p.run.of("music", op="play", file="s170backmusic.ogg")
+        self.assertEqual(len(music), 1)
+        self.assertTrue(music[0]["loop"])
+        self.assertLess(music[0]["t"], p.t0)
 
     def test_the_seed_decides_the_order_of_arrival(self):
         p = probe()
