@@ -26,8 +26,13 @@ bool MenuItem::init(Node* normal, Node* pressed, Callback callback) {
   callback_ = std::move(callback);
   setAnchorPoint({0.5f, 0.5f});
   setContentSize(normal->getContentSize());
-  addChild(normal);
-  if (pressed) addChild(pressed);
+  // The pictures fill the item's own rectangle; callers may place them otherwise afterwards.
+  for (Node* picture : {normal, pressed}) {
+    if (!picture) continue;
+    picture->setAnchorPoint({0, 0});
+    picture->setPosition(0, 0);
+    addChild(picture);
+  }
   showPictures();
   return true;
 }

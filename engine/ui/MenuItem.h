@@ -8,7 +8,8 @@ namespace kiln {
 
 // A button of a menu: a normal picture and a pressed picture, both children of the item, of
 // which one shows at a time. Any node can serve as a picture. The item's content size is the
-// normal picture's content size at creation; its anchor is its centre.
+// normal picture's content size at creation; its anchor is its centre. The pictures start
+// anchored at their bottom left on the item's origin, so they fill its rectangle.
 //
 // The item's menu selects it while a touch that began on it is inside it, and activates it
 // when that touch ends inside it. Activation calls the call-back with the item; the call-back
