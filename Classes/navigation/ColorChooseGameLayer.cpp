@@ -42,6 +42,7 @@ constexpr float kGlideSpeed = 880;
 constexpr int kTitleTagBase = 21;
 constexpr int kDiscTag = 1;
 constexpr const char* kAtlas = "chooselayerpics.plist";
+constexpr const char* kMusic = "u16backmusic.ogg";
 
 // Where a button that glided past an end of the ring comes back in.
 struct Wrap {
@@ -131,13 +132,16 @@ bool ColorChooseGameLayer::init() {
 void ColorChooseGameLayer::onEnter() {
   Layer::onEnter();
   kiln::TextureCache::instance().removeUnusedTextures();
-  kiln::AudioEngine::instance().playBackgroundMusic("u16backmusic.ogg", true);
+  kiln::AudioEngine::instance().playBackgroundMusic(kMusic, true);
   setKeypadEnabled(true);
 }
 
 void ColorChooseGameLayer::onExit() {
   savedUnit = selectedIndex_;
-  kiln::AudioEngine::instance().stopBackgroundMusic();
+  // A unit may start its own tune while it is built, before the chooser leaves the stage:
+  // only the chooser's own tune is stopped, so that tune is not cut off.
+  auto& audio = kiln::AudioEngine::instance();
+  if (audio.currentBackgroundMusic() == kMusic) audio.stopBackgroundMusic();
   Layer::onExit();
 }
 

@@ -56,6 +56,7 @@ void AudioEngine::report(const AudioEvent& event) {
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
   report({AudioEvent::Kind::Music, "play", file, loop, 0});
+  currentMusic_ = file;
   std::string path;
   if (!resolve(file, path)) {
     // Asking for other music ends the current one, whether or not the new one exists.
@@ -73,6 +74,7 @@ void AudioEngine::preloadBackgroundMusic(const std::string& file) {
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {
   report({AudioEvent::Kind::Music, "stop", {}, false, 0});
+  currentMusic_.clear();
   backend_->stopMusic(releaseData);
 }
 

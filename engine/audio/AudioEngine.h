@@ -57,6 +57,8 @@ class AudioEngine {
   void resumeBackgroundMusic();
   // True while music sounds: played and neither paused, stopped nor finished.
   bool isBackgroundMusicPlaying() const;
+  // The music last asked to play, until it is stopped ("" then).
+  const std::string& currentBackgroundMusic() const { return currentMusic_; }
 
   unsigned playEffect(const std::string& file, bool loop = false);
   void stopEffect(unsigned id);
@@ -82,6 +84,7 @@ class AudioEngine {
 
   std::unique_ptr<AudioBackend> backend_;
   Listeners<const AudioEvent&> listeners_;
+  std::string currentMusic_;
   unsigned lastEffectId_ = 0;
   // The files of the latest effect ids, so that a stop can say what it stops.
   static constexpr unsigned kRememberedEffects = 1024;

@@ -72,6 +72,21 @@ class Taps(ScenarioTest):
         self.assertTrue(opened)
 
 
+class Music(ScenarioTest):
+    def test_a_unit_that_starts_its_tune_while_built_keeps_it(self):
+        # The rain clouds start their tune when built, a frame before the chooser leaves.
+        r = run(TO_CHOOSER + "tap 640 384\nwait 1\n")
+        music = [(e["op"], e.get("file")) for e in r.of("music")]
+        self.assertEqual(music[-1], ("play", "s170backmusic.ogg"))
+
+    def test_leaving_for_the_menu_stops_the_choosers_tune(self):
+        r = run(TO_CHOOSER + "key back\nwait 1\n")
+        music = [(e["op"], e.get("file")) for e in r.of("music")]
+        at = music.index(("play", "u16backmusic.ogg"))
+        self.assertEqual(music[at:at + 3], [("play", "u16backmusic.ogg"), ("stop", None),
+                                            ("play", "s168backmusic.ogg")])
+
+
 class SavedUnit(ScenarioTest):
     def test_returning_from_a_unit_centres_it_and_the_back_button_resets_to_0(self):
         # Open the butterfly (one slot to the left), come back, then leave by the back button.
