@@ -412,13 +412,14 @@ TEST_F(GameBaseLayerTest, TheBackKeyLeavesExactlyLikeTheHomeButton) {
     kiln::AudioEngine::instance().playBackgroundMusic("u16backmusic.ogg", true);
     std::size_t before = sounds.size();
     Scene* scene = h.scene();
+    kiln::Retained<RecordingLayer> left(layer);  // the replaced scene releases it
     if (leave.backKey) {
       h.keyBack();
     } else {
       h.tap({110 / 2 + 20, 768 - 110 / 2 - 12});
     }
     h.frames(1);
-    EXPECT_EQ(layer->homeClicks, 1) << leave.name;
+    EXPECT_EQ(left->homeClicks, 1) << leave.name;
     ASSERT_NE(h.scene(), scene) << leave.name;
     ASSERT_EQ(h.scene()->getChildrenCount(), 1u);
     EXPECT_STREQ(h.scene()->getChildren()[0]->className(), "ColorChooseGameLayer") << leave.name;
