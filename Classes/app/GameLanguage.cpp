@@ -4,11 +4,17 @@
 
 namespace GameLanguage {
 
-int value() { return kiln::Settings::instance().getInteger(kKey, 1); }
+int value() {
+  return kiln::Settings::instance().getInteger(kKey, 1);
+}
 
-bool isEnglish() { return value() == 1; }
+bool isEnglish() {
+  return value() == 1;
+}
 
-bool isNonZero() { return value() != 0; }
+bool isNonZero() {
+  return value() != 0;
+}
 
 int toggle() {
   int next = value() != 0 ? 0 : 1;

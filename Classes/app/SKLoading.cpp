@@ -6,6 +6,7 @@
 #include "scene/Scene.h"
 #include "scenes/DrawcloudLayer.h"
 #include "scenes/MQButterflyLayer.h"
+#include "scenes/MQFWPlayAllLayer.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const CatalogueEntry kCatalogue[] = {
     {_DinosaurLayer, "DinosaurLayer", nullptr},
     {_FlowersLayer, "GrowFlowersLayer", nullptr},
     {_WuffleLayer, "MQFWWuffleLayer", nullptr},
-    {_PlayAllLayer, "MQFWPlayAllLayer", nullptr},
+    {_PlayAllLayer, "MQFWPlayAllLayer", &MQFWPlayAllLayer::scene},
 };
 
 }  // namespace

@@ -16,9 +16,13 @@ ANDROIDPlayMovie* ANDROIDPlayMovie::create(kiln::Scene* scene) {
   return player;
 }
 
-ANDROIDPlayMovie* ANDROIDPlayMovie::sharePlayer() { return sharedPlayer; }
+ANDROIDPlayMovie* ANDROIDPlayMovie::sharePlayer() {
+  return sharedPlayer;
+}
 
-void ANDROIDPlayMovie::PlayVideo() { JNItools::callJavaStaticVoidMathod("sendMSG_PlayVedio"); }
+void ANDROIDPlayMovie::PlayVideo() {
+  JNItools::callJavaStaticVoidMathod("sendMSG_PlayVedio");
+}
 
 bool ANDROIDPlayMovie::init(kiln::Scene* scene) {
   scene_ = scene;

@@ -41,9 +41,8 @@ void setHostChannel(HostChannel* channel);
 HostChannel* hostChannel();
 
 // Calls through the installed host and reports the call to the listeners.
-bool callHost(const std::string& className, const std::string& method,
-              const std::string& signature, const std::vector<HostArgument>& args,
-              bool* result = nullptr);
+bool callHost(const std::string& className, const std::string& method, const std::string& signature,
+              const std::vector<HostArgument>& args, bool* result = nullptr);
 
 int addHostCallListener(std::function<void(const HostCall&)> listener);
 void removeHostCallListener(int id);

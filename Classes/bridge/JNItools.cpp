@@ -15,7 +15,9 @@ void JNItools::callJavaStaticVoidMathod_UserPlugin(const char* method) {
   if (!callHost(kCreditsActivity, method, "()V", {})) kiln::logLine(kMissing);
 }
 
-void JNItools::callJavaPaseKeyBack() { callJavaStaticVoidMathod("sendMSG_ColoseAPPDialog"); }
+void JNItools::callJavaPaseKeyBack() {
+  callJavaStaticVoidMathod("sendMSG_ColoseAPPDialog");
+}
 
 bool JNItools::callJavaStaticGetbool(const char* method) {
   bool answer = false;

@@ -23,9 +23,13 @@ MQUserSingleton* MQUserSingleton::getInstance() {
   return instance;
 }
 
-bool MQUserSingleton::exists() { return instance != nullptr; }
+bool MQUserSingleton::exists() {
+  return instance != nullptr;
+}
 
-int MQUserSingleton::pendingRequest() { return pendingUnit; }
+int MQUserSingleton::pendingRequest() {
+  return pendingUnit;
+}
 
 void MQUserSingleton::resetForTests() {
   if (instance) instance->release();
@@ -38,14 +42,22 @@ void MQUserSingleton::openTheLevelGame() {
   if (!launched_) return;
   int level = 0;
   switch (pendingUnit) {
-    case 83: level = 1; break;
-    case 84: level = 2; break;
-    case 85: level = 3; break;
-    default: break;
+    case 83:
+      level = 1;
+      break;
+    case 84:
+      level = 2;
+      break;
+    case 85:
+      level = 3;
+      break;
+    default:
+      break;
   }
   pendingUnit = 0;
   if (level == 0) return;
-  if (kiln::Scene* scene = GameScenes::loadLevel(level)) kiln::Engine::instance().replaceScene(scene);
+  if (kiln::Scene* scene = GameScenes::loadLevel(level))
+    kiln::Engine::instance().replaceScene(scene);
 }
 
 void MQUserSingleton::toStarGame() {

@@ -39,10 +39,11 @@ class MQUserSingleton : public kiln::Object {
   // menu at the origin, added to `parent` with the z-order and tag. Returns the item (null
   // when a picture is missing); the caller places it.
   using ItemCallback = std::function<void(kiln::MenuItem*)>;
-  static kiln::MenuItem* createMQMenuItemImage(const std::string& normal, const std::string& pressed,
-                                               kiln::Vec2 anchor, float pressedScaleX,
-                                               float pressedScaleY, kiln::Node* parent,
-                                               ItemCallback callback, int zOrder, int tag);
+  static kiln::MenuItem* createMQMenuItemImage(const std::string& normal,
+                                               const std::string& pressed, kiln::Vec2 anchor,
+                                               float pressedScaleX, float pressedScaleY,
+                                               kiln::Node* parent, ItemCallback callback,
+                                               int zOrder, int tag);
   static kiln::MenuItem* createMQMenuItemImageBySpriteFrame(
       const std::string& normal, const std::string& pressed, kiln::Vec2 anchor, float pressedScaleX,
       float pressedScaleY, kiln::Node* parent, ItemCallback callback, int zOrder, int tag);

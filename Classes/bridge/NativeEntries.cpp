@@ -12,12 +12,20 @@ void playMovieEnd() {
   if (ANDROIDPlayMovie* player = ANDROIDPlayMovie::sharePlayer()) player->moviePlayEnd();
 }
 
-void closeApp() { kiln::Engine::instance().end(); }
+void closeApp() {
+  kiln::Engine::instance().end();
+}
 
-void cancelCloseApp() { kiln::Engine::instance().resume(); }
+void cancelCloseApp() {
+  kiln::Engine::instance().resume();
+}
 
-void openLevel(int unitId) { MQUserSingleton::jniCallBack_openTheLevel(unitId); }
+void openLevel(int unitId) {
+  MQUserSingleton::jniCallBack_openTheLevel(unitId);
+}
 
-void toStarGame() { MQUserSingleton::jniCallBack_toStarGame(); }
+void toStarGame() {
+  MQUserSingleton::jniCallBack_toStarGame();
+}
 
 }  // namespace native_entries

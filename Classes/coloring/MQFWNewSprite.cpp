@@ -5,6 +5,7 @@
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "coloring/ColorCatalogue.h"
+#include "particle/ParticleSystem.h"
 
 MQFWNewSprite* MQFWNewSprite::CreateSpriteWithFrameName(const std::string& frameName, int tag,
                                                         kiln::Vec2 point) {
@@ -18,7 +19,15 @@ MQFWNewSprite* MQFWNewSprite::CreateSpriteWithFrameName(const std::string& frame
 }
 
 bool MQFWNewSprite::initWithFrameName(const std::string& frameName, int tag, kiln::Vec2 point) {
-  return kiln::Sprite::initWithFrameName(frameName);
+  if (!kiln::Sprite::initWithFrameName(frameName)) return false;
+  // A character without its sparkles still walks and speaks.
+  if (kiln::ParticleSystem* trail = kiln::ParticleSystem::create(kTrailFile)) {
+    const kiln::Size size = getContentSize();
+    trail->setPosition(size.width / 2, size.height / 2);
+    trail->setAutoRemoveOnFinish(true);
+    addChild(trail, kTrailZOrder);
+  }
+  return true;
 }
 
 void MQFWNewSprite::showWord(const std::string& text) {

@@ -5,9 +5,14 @@
 #include "base/Geometry.h"
 #include "sprite/Sprite.h"
 
-// The little walking character of the review drop: a sprite that says its colour word.
+// The little walking character of the review drop: a sprite that trails sparkles (a particle
+// effect drawn behind it, at its centre, that removes itself when it has burnt out) and says
+// its colour word. The base's addTouchSprite places it, walks it and removes it.
 class MQFWNewSprite : public kiln::Sprite {
  public:
+  static constexpr const char* kTrailFile = "s197follow.plist";
+  static constexpr int kTrailZOrder = -100;
+
   // Autoreleased; null when the frame is missing. The tag and point are the caller's to set
   // on the character; they are not used here.
   static MQFWNewSprite* CreateSpriteWithFrameName(const std::string& frameName, int tag,

@@ -29,11 +29,11 @@ struct Unit {
 };
 
 constexpr Unit kUnits[] = {
-    {"u17button1", 640, _DrawcloudLayer},    {"u17button2", 1080, _ButterflyLayer},
-    {"u17button3", 1520, _HairstyleLayer},   {"u17button4", 1960, _DinosaurLayer},
-    {"u17button5", 2400, _PlayAllLayer},     {"u17buttonx11", 2840, _ColorEggLayer},
+    {"u17button1", 640, _DrawcloudLayer},         {"u17button2", 1080, _ButterflyLayer},
+    {"u17button3", 1520, _HairstyleLayer},        {"u17button4", 1960, _DinosaurLayer},
+    {"u17button5", 2400, _PlayAllLayer},          {"u17buttonx11", 2840, _ColorEggLayer},
     {"u17buttonx12", -1560, _ChristmasTreeLayer}, {"u17buttonx7", -1120, _WuffleLayer},
-    {"u17buttonx8", -680, _DrinksLayer},     {"u17buttonx9", -240, _LollipopLayer},
+    {"u17buttonx8", -680, _DrinksLayer},          {"u17buttonx9", -240, _LollipopLayer},
     {"u17buttonx10", 200, _FlowersLayer},
 };
 constexpr int kUnitCount = 11;
@@ -48,7 +48,7 @@ constexpr const char* kMusic = "u16backmusic.ogg";
 struct Wrap {
   float from, to;
 };
-constexpr Wrap kWraps[] = {{-2880, 1960}, {4160, -680}, {-2440, 2400},
+constexpr Wrap kWraps[] = {{-2880, 1960}, {4160, -680},  {-2440, 2400},
                            {3720, -1120}, {-2000, 2840}, {3280, -1560}};
 
 int savedUnit = 0;
@@ -59,8 +59,12 @@ std::uint8_t toByte(float value) {
 
 }  // namespace
 
-int ColorChooseGameLayer::savedIndex() { return savedUnit; }
-void ColorChooseGameLayer::setSavedIndex(int index) { savedUnit = index; }
+int ColorChooseGameLayer::savedIndex() {
+  return savedUnit;
+}
+void ColorChooseGameLayer::setSavedIndex(int index) {
+  savedUnit = index;
+}
 
 // ---- creation
 
@@ -103,7 +107,8 @@ bool ColorChooseGameLayer::init() {
   }
   for (int i = 0; i < kUnitCount; ++i) {
     bool centred = i == s;
-    kiln::Sprite* unit = kiln::Sprite::createWithFrameName(std::string(kUnits[i].baseName) + ".png");
+    kiln::Sprite* unit =
+        kiln::Sprite::createWithFrameName(std::string(kUnits[i].baseName) + ".png");
     if (!unit) continue;
     unit->setPosition(x[i], h / 2);
     unit->setScale(centred ? 1.0f : 0.5f);
@@ -162,9 +167,13 @@ void ColorChooseGameLayer::touchMoved(kiln::Touch* touch) {
   changeSprite(touch->getLocation().x - touch->getPreviousLocation().x);
 }
 
-void ColorChooseGameLayer::touchEnded(kiln::Touch* touch) { finishTouch(touch, true); }
+void ColorChooseGameLayer::touchEnded(kiln::Touch* touch) {
+  finishTouch(touch, true);
+}
 
-void ColorChooseGameLayer::touchCancelled(kiln::Touch* touch) { finishTouch(touch, false); }
+void ColorChooseGameLayer::touchCancelled(kiln::Touch* touch) {
+  finishTouch(touch, false);
+}
 
 // ---- the chooser's own steps
 
@@ -198,8 +207,10 @@ void ColorChooseGameLayer::finishTouch(kiln::Touch* touch, bool mayTap) {
   float q = d / kSlot;
   float n = std::trunc(q);
   float e = 0;
-  if (d > 0) e = (1 - (q - n)) * kSlot;
-  else if (d < 0) e = (n - q - 1) * kSlot;
+  if (d > 0)
+    e = (1 - (q - n)) * kSlot;
+  else if (d < 0)
+    e = (n - q - 1) * kSlot;
 
   if (std::fabs(d) < 5 || e == 0) {
     if (!mayTap) return;
@@ -224,7 +235,7 @@ void ColorChooseGameLayer::finishTouch(kiln::Touch* touch, bool mayTap) {
     if (!unit) continue;
     float x = unit->getPositionX();
     unit->runAction(kiln::MoveBy::create(t, {e, 0}));
-    bool left = x > 200 && x < 640, right = x > 640 && x < 1080;
+    bool left = x > 200 && x<640, right = x> 640 && x < 1080;
     kiln::Node* disc = unit->getChildByTag(kDiscTag);
     if ((d > 0 && left) || (d < 0 && right)) {
       unit->runAction(kiln::ScaleTo::create(t, 1.0f));
@@ -257,8 +268,8 @@ void ColorChooseGameLayer::moveTouchTrue() {
     if (!unit || std::fabs(unit->getPositionX() - 640) > 1) continue;
     currentTitleTag_ = i + kTitleTagBase;
     if (kiln::Node* name = title(i)) {
-      name->runAction(kiln::Sequence::create({kiln::Place::create({640, h / 2 - 300}),
-                                              kiln::FadeIn::create(0.5f)}));
+      name->runAction(kiln::Sequence::create(
+          {kiln::Place::create({640, h / 2 - 300}), kiln::FadeIn::create(0.5f)}));
     }
     break;
   }

@@ -45,7 +45,9 @@ kiln::Scene* MQMainLayer::scene(bool returning) {
   return scene;
 }
 
-MQMainLayer* MQMainLayer::create() { return kiln::createAutoreleased<MQMainLayer>(); }
+MQMainLayer* MQMainLayer::create() {
+  return kiln::createAutoreleased<MQMainLayer>();
+}
 
 bool MQMainLayer::init() {
   if (!Layer::init()) return false;
@@ -179,15 +181,19 @@ bool MQMainLayer::touchBegan(kiln::Touch* touch) {
     audio.playEffect("language.mp3");
     languageTouched_ = true;
     bool english = GameLanguage::toggle() != 0;
-    languageButton_->setDisplayFrameByName(english ? "Button_ChinaEng2.png" : "Button_ChinaEng1.png");
+    languageButton_->setDisplayFrameByName(english ? "Button_ChinaEng2.png"
+                                                   : "Button_ChinaEng1.png");
     if (chineseCaption_) chineseCaption_->setVisible(!english);
     audio.stopEffect(titleSoundId_);
-    titleSoundId_ = audio.playEffect(GameLanguage::isEnglish() ? "unittitle.mp3" : "unittitle_c.mp3");
+    titleSoundId_ =
+        audio.playEffect(GameLanguage::isEnglish() ? "unittitle.mp3" : "unittitle_c.mp3");
   }
   return true;
 }
 
-void MQMainLayer::keyBackClicked() { JNItools::callJavaPaseKeyBack(); }
+void MQMainLayer::keyBackClicked() {
+  JNItools::callJavaPaseKeyBack();
+}
 
 // ---- the menu's own steps
 
@@ -197,10 +203,17 @@ void MQMainLayer::menuItemClick(kiln::MenuItem* item) {
       kiln::AudioEngine::instance().playEffect("pubclick.mp3");
       kiln::Engine::instance().replaceScene(ColorChooseGameLayer::sceneWithFlag(true));
       break;
-    case kUserCentre: MQUserSingleton::jni_openUsercenter(); break;
-    case kVideo: MQUserSingleton::jni_openVideoActivity(); break;
-    case kQuiz: kiln::Engine::instance().replaceScene(GameScenes::wordQuiz()); break;
-    default: break;
+    case kUserCentre:
+      MQUserSingleton::jni_openUsercenter();
+      break;
+    case kVideo:
+      MQUserSingleton::jni_openVideoActivity();
+      break;
+    case kQuiz:
+      kiln::Engine::instance().replaceScene(GameScenes::wordQuiz());
+      break;
+    default:
+      break;
   }
 }
 
@@ -227,9 +240,9 @@ void MQMainLayer::actionTheTV(kiln::Node* item) {
 void MQMainLayer::fadeOut() {
   for (int i = 0; i < kStripes; ++i) {
     if (kiln::Node* stripe = getChildByTag(kFirstStripeTag + i)) {
-      stripe->runAction(kiln::Sequence::create({kiln::DelayTime::create(2.0f),
-                                                kiln::FadeOut::create(0.5f),
-                                                kiln::CallFunc::create([this] { rainbowFinished(); })}));
+      stripe->runAction(
+          kiln::Sequence::create({kiln::DelayTime::create(2.0f), kiln::FadeOut::create(0.5f),
+                                  kiln::CallFunc::create([this] { rainbowFinished(); })}));
     }
   }
 }

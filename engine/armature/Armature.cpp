@@ -127,9 +127,13 @@ const ArmatureData* ArmatureDataManager::find(const std::string& name) const {
   return it == armatures_.end() ? nullptr : &it->second;
 }
 
-void ArmatureDataManager::removeArmature(const std::string& name) { armatures_.erase(name); }
+void ArmatureDataManager::removeArmature(const std::string& name) {
+  armatures_.erase(name);
+}
 
-Armature* Armature::create(const std::string& name) { return createAutoreleased<Armature>(name); }
+Armature* Armature::create(const std::string& name) {
+  return createAutoreleased<Armature>(name);
+}
 
 bool Armature::init(const std::string& name) {
   const ArmatureData* data = ArmatureDataManager::instance().find(name);

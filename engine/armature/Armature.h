@@ -91,7 +91,7 @@ class Armature : public Node {
   void applyPose(float time);
 
   ArmatureData data_;
-  std::map<std::string, Node*> bones_;     // children, retained by the tree
+  std::map<std::string, Node*> bones_;       // children, retained by the tree
   std::map<std::string, Sprite*> pictures_;  // the picture of each bone
   const ArmatureAnimationData* current_ = nullptr;
   float time_ = 0;

@@ -27,6 +27,8 @@ void setDeviceClock(double secondsSince1970) {
   engineTimeAtStart = Engine::exists() ? Engine::instance().totalTime() : 0;
 }
 
-void useRealDeviceClock() { fixed = false; }
+void useRealDeviceClock() {
+  fixed = false;
+}
 
 }  // namespace kiln

@@ -13,9 +13,13 @@ std::atomic<std::int64_t> liveObjects{0};
 std::atomic<std::uint64_t> nextId{1};
 }  // namespace
 
-Object::Object() : id_(nextId++) { ++liveObjects; }
+Object::Object() : id_(nextId++) {
+  ++liveObjects;
+}
 
-Object::~Object() { --liveObjects; }
+Object::~Object() {
+  --liveObjects;
+}
 
 void Object::retain() {
   assert(references_ > 0 && "retain of a released object");
@@ -36,6 +40,8 @@ Object* Object::autorelease() {
   return this;
 }
 
-std::int64_t Object::liveCount() { return liveObjects.load(); }
+std::int64_t Object::liveCount() {
+  return liveObjects.load();
+}
 
 }  // namespace kiln

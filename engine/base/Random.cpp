@@ -33,9 +33,13 @@ void seedAllRandom(std::uint64_t seed) {
   s.lcg = ((seed & 0xffffffffULL) << 16 | 0x330E) & kMask48;
 }
 
-bool randomIsSeeded() { return state().seeded; }
+bool randomIsSeeded() {
+  return state().seeded;
+}
 
-std::uint32_t random32() { return static_cast<std::uint32_t>(state().fast()); }
+std::uint32_t random32() {
+  return static_cast<std::uint32_t>(state().fast());
+}
 
 std::uint32_t randomSecure32() {
   State& s = state();

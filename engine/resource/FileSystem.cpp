@@ -21,9 +21,13 @@ FileSystem& FileSystem::instance() {
   return fs;
 }
 
-void FileSystem::setResourceRoot(const std::string& folder) { resourceRoot_ = folder; }
+void FileSystem::setResourceRoot(const std::string& folder) {
+  resourceRoot_ = folder;
+}
 
-void FileSystem::setWritableFolder(const std::string& folder) { writableFolder_ = folder; }
+void FileSystem::setWritableFolder(const std::string& folder) {
+  writableFolder_ = folder;
+}
 
 std::string FileSystem::writableFolder() const {
   std::string folder = writableFolder_;

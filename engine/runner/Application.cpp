@@ -22,7 +22,9 @@ int nextHook = 1;
 
 Application::~Application() = default;
 
-Application* Application::shared() { return current().get(); }
+Application* Application::shared() {
+  return current().get();
+}
 
 void Application::surfaceReady(int width, int height, const Factory& factory) {
   if (width <= 0 || height <= 0) {
@@ -57,8 +59,12 @@ int Application::addContextRecreatedHook(std::function<void()> hook) {
   return id;
 }
 
-void Application::removeContextRecreatedHook(int id) { contextHooks().erase(id); }
+void Application::removeContextRecreatedHook(int id) {
+  contextHooks().erase(id);
+}
 
-void Application::reset() { current().reset(); }
+void Application::reset() {
+  current().reset();
+}
 
 }  // namespace kiln

@@ -6,7 +6,9 @@
 
 namespace kiln {
 
-Layer* Layer::create() { return createAutoreleased<Layer>(); }
+Layer* Layer::create() {
+  return createAutoreleased<Layer>();
+}
 
 bool Layer::init() {
   setContentSize(Engine::instance().visibleSize());
@@ -24,23 +26,29 @@ void Layer::setTouchEnabled(bool enabled) {
   if (enabled == touchEnabled_) return;
   touchEnabled_ = enabled;
   if (!isRunning()) return;
-  if (enabled) registerWithTouchDispatcher();
-  else unregisterFromTouchDispatcher();
+  if (enabled)
+    registerWithTouchDispatcher();
+  else
+    unregisterFromTouchDispatcher();
 }
 
 void Layer::setKeypadEnabled(bool enabled) {
   if (enabled == keypadEnabled_) return;
   keypadEnabled_ = enabled;
   if (!isRunning()) return;
-  if (enabled) Engine::instance().keyDispatcher().addHandler(this);
-  else Engine::instance().keyDispatcher().removeHandler(this);
+  if (enabled)
+    Engine::instance().keyDispatcher().addHandler(this);
+  else
+    Engine::instance().keyDispatcher().removeHandler(this);
 }
 
 void Layer::registerWithTouchDispatcher() {
   Engine::instance().touchDispatcher().addHandler(this, 0, false, this);
 }
 
-void Layer::unregisterFromTouchDispatcher() { Engine::instance().touchDispatcher().removeHandler(this); }
+void Layer::unregisterFromTouchDispatcher() {
+  Engine::instance().touchDispatcher().removeHandler(this);
+}
 
 void Layer::onEnter() {
   if (touchEnabled_) registerWithTouchDispatcher();

@@ -13,11 +13,17 @@ namespace kiln {
 namespace {
 std::uint64_t nextArrival = 1;
 
-Scheduler& scheduler() { return Engine::instance().scheduler(); }
-ActionManager& actions() { return Engine::instance().actionManager(); }
+Scheduler& scheduler() {
+  return Engine::instance().scheduler();
+}
+ActionManager& actions() {
+  return Engine::instance().actionManager();
+}
 }  // namespace
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+  return createAutoreleased<Node>();
+}
 
 Node::Node() = default;
 
@@ -36,9 +42,13 @@ Node::~Node() {
 
 // ---- tree
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); }
+void Node::addChild(Node* child) {
+  addChild(child, child ? child->zOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kNoTag); }
+void Node::addChild(Node* child, int zOrder) {
+  addChild(child, zOrder, child ? child->tag_ : kNoTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
   if (!child) {
@@ -84,7 +94,9 @@ const std::vector<Node*>& Node::getChildren() const {
   return children_;
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+  removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
   if (parent_) parent_->removeChild(this, cleanup);
@@ -109,7 +121,9 @@ void Node::removeChildByTag(int tag, bool cleanup) {
   removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+  removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
   while (!children_.empty()) detachChild(children_.back(), children_.size() - 1, cleanup);
@@ -145,8 +159,10 @@ void Node::reorderChild(Node* child, int zOrder) {
 }
 
 void Node::setZOrder(int z) {
-  if (parent_) parent_->reorderChild(this, z);
-  else zOrder_ = z;
+  if (parent_)
+    parent_->reorderChild(this, z);
+  else
+    zOrder_ = z;
 }
 
 bool Node::isAncestorOf(const Node* node) const {
@@ -166,12 +182,24 @@ void Node::sortChildren() {
 
 // ---- geometry
 
-void Node::setPosition(Vec2 position) { position_ = position; }
-void Node::setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
-void Node::setContentSize(Size size) { contentSize_ = size; }
-void Node::setScaleX(float sx) { scaleX_ = sx; }
-void Node::setScaleY(float sy) { scaleY_ = sy; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setPosition(Vec2 position) {
+  position_ = position;
+}
+void Node::setAnchorPoint(Vec2 anchor) {
+  anchor_ = anchor;
+}
+void Node::setContentSize(Size size) {
+  contentSize_ = size;
+}
+void Node::setScaleX(float sx) {
+  scaleX_ = sx;
+}
+void Node::setScaleY(float sy) {
+  scaleY_ = sy;
+}
+void Node::setRotation(float degrees) {
+  rotation_ = degrees;
+}
 
 Transform Node::nodeToParentTransform() const {
   Vec2 anchor = getAnchorPointInPoints();
@@ -254,17 +282,25 @@ Action* Node::runAction(Action* action) {
   return action;
 }
 
-void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+  actions().removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
   if (action) actions().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+  actions().removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+  return actions().getActionByTag(tag, this);
+}
 
-std::size_t Node::numberOfRunningActions() const { return actions().numberOfRunningActions(this); }
+std::size_t Node::numberOfRunningActions() const {
+  return actions().numberOfRunningActions(this);
+}
 
 // ---- timers
 
@@ -277,17 +313,26 @@ void Node::scheduleOnce(const std::string& key, TimerCallback callback, float de
   scheduler().schedule(this, key, std::move(callback), 0, 0, delay, !running_);
 }
 
-void Node::unschedule(const std::string& key) { scheduler().unschedule(this, key); }
-
-bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(this, key); }
-
-void Node::scheduleUpdate() {
-  scheduler().scheduleUpdate(this, 0, [this](float dt) { update(dt); }, !running_);
+void Node::unschedule(const std::string& key) {
+  scheduler().unschedule(this, key);
 }
 
-void Node::unscheduleUpdate() { scheduler().unscheduleUpdate(this); }
+bool Node::isScheduled(const std::string& key) const {
+  return scheduler().isScheduled(this, key);
+}
 
-void Node::unscheduleAllTimers() { scheduler().unscheduleAll(this); }
+void Node::scheduleUpdate() {
+  scheduler().scheduleUpdate(
+      this, 0, [this](float dt) { update(dt); }, !running_);
+}
+
+void Node::unscheduleUpdate() {
+  scheduler().unscheduleUpdate(this);
+}
+
+void Node::unscheduleAllTimers() {
+  scheduler().unscheduleAll(this);
+}
 
 void Node::pauseSchedulerAndActions() {
   scheduler().pauseTarget(this);

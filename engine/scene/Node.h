@@ -150,7 +150,7 @@ class Node : public Object {
   // Sorts children into drawing order if needed (called before a walk).
   void sortChildren();
 
- // Public so that factories can allocate; lifetime is still managed by reference counts.
+  // Public so that factories can allocate; lifetime is still managed by reference counts.
   Node();
 
  protected:

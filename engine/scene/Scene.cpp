@@ -5,7 +5,9 @@
 
 namespace kiln {
 
-Scene* Scene::create() { return createAutoreleased<Scene>(); }
+Scene* Scene::create() {
+  return createAutoreleased<Scene>();
+}
 
 bool Scene::init() {
   setContentSize(Engine::instance().visibleSize());

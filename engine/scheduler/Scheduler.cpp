@@ -6,15 +6,15 @@
 
 namespace kiln {
 
-void Scheduler::schedule(Object* target, const std::string& key, Callback callback,
-                         float interval, unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(Object* target, const std::string& key, Callback callback, float interval,
+                         unsigned repeat, float delay, bool paused) {
   if (!target || !callback) {
     log("kiln: schedule \"%s\" refused: no target or no call-back", key.c_str());
     return;
   }
   if (interval < 0 || delay < 0) {
-    log("kiln: schedule \"%s\" refused: negative interval %f or delay %f", key.c_str(),
-        interval, delay);
+    log("kiln: schedule \"%s\" refused: negative interval %f or delay %f", key.c_str(), interval,
+        delay);
     return;
   }
   unschedule(target, key);
@@ -23,8 +23,10 @@ void Scheduler::schedule(Object* target, const std::string& key, Callback callba
   timer.fresh = updating_;
   timer.order = nextOrder_++;
   timers_.push_back(std::move(timer));
-  if (paused) paused_[target] = true;
-  else if (!paused_.count(target)) paused_[target] = false;
+  if (paused)
+    paused_[target] = true;
+  else if (!paused_.count(target))
+    paused_[target] = false;
 }
 
 void Scheduler::unschedule(Object* target, const std::string& key) {
@@ -35,9 +37,8 @@ void Scheduler::unschedule(Object* target, const std::string& key) {
 }
 
 bool Scheduler::isScheduled(const Object* target, const std::string& key) const {
-  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
-    return t.alive && t.target == target && t.key == key;
-  });
+  return std::any_of(timers_.begin(), timers_.end(),
+                     [&](const Timer& t) { return t.alive && t.target == target && t.key == key; });
 }
 
 void Scheduler::scheduleUpdate(Object* target, int priority, Callback callback, bool paused) {
@@ -50,12 +51,14 @@ void Scheduler::scheduleUpdate(Object* target, int priority, Callback callback, 
   u.fresh = updating_;
   u.order = nextOrder_++;
   // Keep updates sorted by priority, then by arrival.
-  auto at = std::upper_bound(updates_.begin(), updates_.end(), u, [](const Update& a, const Update& b) {
-    return a.priority < b.priority;
-  });
+  auto at =
+      std::upper_bound(updates_.begin(), updates_.end(), u,
+                       [](const Update& a, const Update& b) { return a.priority < b.priority; });
   updates_.insert(at, std::move(u));
-  if (paused) paused_[target] = true;
-  else if (!paused_.count(target)) paused_[target] = false;
+  if (paused)
+    paused_[target] = true;
+  else if (!paused_.count(target))
+    paused_[target] = false;
 }
 
 void Scheduler::unscheduleUpdate(Object* target) {
@@ -127,8 +130,9 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.alive; }),
-                timers_.end());
+  timers_.erase(
+      std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.alive; }),
+      timers_.end());
   updates_.erase(
       std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return !u.alive; }),
       updates_.end());

@@ -29,20 +29,28 @@ Harness::~Harness() {
 
 void Harness::run(Scene* scene, bool settle) {
   Engine& engine = Engine::instance();
-  if (!engine.runningScene()) engine.runWithScene(scene);
-  else engine.replaceScene(scene);
+  if (!engine.runningScene())
+    engine.runWithScene(scene);
+  else
+    engine.replaceScene(scene);
   if (settle) frames(1);
 }
 
-Scene* Harness::scene() const { return Engine::instance().runningScene(); }
+Scene* Harness::scene() const {
+  return Engine::instance().runningScene();
+}
 
 void Harness::frames(int count) {
   for (int i = 0; i < count; ++i) Engine::instance().step(static_cast<float>(kFrame));
 }
 
-void Harness::wait(double seconds) { frames(static_cast<int>(std::lround(seconds / kFrame))); }
+void Harness::wait(double seconds) {
+  frames(static_cast<int>(std::lround(seconds / kFrame)));
+}
 
-double Harness::now() const { return Engine::instance().totalTime(); }
+double Harness::now() const {
+  return Engine::instance().totalTime();
+}
 
 void Harness::down(int id, Vec2 p) {
   Engine::instance().touchDispatcher().touchBegan(id, p);
@@ -64,8 +72,12 @@ void Harness::tap(Vec2 p) {
   down(0, p);
   up(0, p);
 }
-void Harness::keyBack() { Engine::instance().keyDispatcher().keyBack(); }
-void Harness::keyMenu() { Engine::instance().keyDispatcher().keyMenu(); }
+void Harness::keyBack() {
+  Engine::instance().keyDispatcher().keyBack();
+}
+void Harness::keyMenu() {
+  Engine::instance().keyDispatcher().keyMenu();
+}
 
 bool Harness::logged(const std::string& line) const {
   return std::find(log_.begin(), log_.end(), line) != log_.end();

@@ -34,7 +34,9 @@ void ensureServices() {
   }
 }
 
-kiln::Vec2 toDesign(float x, float y) { return kiln::Engine::instance().windowToDesign({x, y}); }
+kiln::Vec2 toDesign(float x, float y) {
+  return kiln::Engine::instance().windowToDesign({x, y});
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeInit(JNIEnv*, jcl
   kiln::Application::surfaceReady(width, height, [] { return std::make_unique<AppDelegate>(); });
 }
 
-JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeStep(JNIEnv*, jclass, jfloat seconds) {
+JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeStep(JNIEnv*, jclass,
+                                                                    jfloat seconds) {
   kiln::Engine::instance().step(seconds);
 }
 
@@ -108,8 +111,8 @@ JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeOnResume(JNIEnv*,
 
 // ---- the host's entries
 
-JNIEXPORT void JNICALL Java_com_mirquell_nativetools_AndroidToolsForNative_nativePlayMovieEnd(JNIEnv*,
-                                                                                              jclass) {
+JNIEXPORT void JNICALL
+Java_com_mirquell_nativetools_AndroidToolsForNative_nativePlayMovieEnd(JNIEnv*, jclass) {
   native_entries::playMovieEnd();
 }
 

@@ -21,7 +21,11 @@ std::u16string utf8ToUtf16(const std::string& in) {
   while (i < in.size()) {
     unsigned char c = static_cast<unsigned char>(in[i]);
     char32_t cp = 0xFFFD;
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    std::size_t len = c < 0x80         ? 1
+                      : (c >> 5) == 6  ? 2
+                      : (c >> 4) == 14 ? 3
+                      : (c >> 3) == 30 ? 4
+                                       : 0;
     if (len == 0 || i + len > in.size()) {
       ++i;
     } else {
@@ -77,9 +81,13 @@ std::string utf16ToUtf8(const jchar* in, jsize n) {
 
 }  // namespace
 
-void JniHost::setVm(JavaVM* vm) { theVm = vm; }
+void JniHost::setVm(JavaVM* vm) {
+  theVm = vm;
+}
 
-JavaVM* JniHost::vm() { return theVm; }
+JavaVM* JniHost::vm() {
+  return theVm;
+}
 
 JNIEnv* JniHost::env() {
   if (!theVm) return nullptr;
@@ -90,7 +98,8 @@ JNIEnv* JniHost::env() {
 
 jstring toJavaString(JNIEnv* env, const std::string& utf8) {
   std::u16string text = utf8ToUtf16(utf8);
-  return env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
+  return env->NewString(reinterpret_cast<const jchar*>(text.data()),
+                        static_cast<jsize>(text.size()));
 }
 
 std::string fromJavaString(JNIEnv* env, jstring text) {

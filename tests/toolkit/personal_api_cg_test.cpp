@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FitPosition, TheDesignWindowLeavesEveryPointUnchangedOnAnyPage) {
   kiln::Harness h;  // the engine's visible size is the design size, 1280 x 768
-  const kiln::Vec2 points[] = {{0, 0}, {100, 700}, {640, 384}, {1279, 767}, {1500, 900}, {3000, 2000}};
+  const kiln::Vec2 points[] = {{0, 0},      {100, 700},  {640, 384},
+                               {1279, 767}, {1500, 900}, {3000, 2000}};
   for (int mode = 1; mode <= 10; ++mode) {
     for (kiln::Vec2 p : points) {
       kiln::Vec2 fitted = PersonalApiCG::getFitPosition(p.x, p.y, mode);

@@ -29,9 +29,7 @@ QUOTED = re.compile(r'"((?:[^"\\\n]|\\.)*?\.(?:png|plist|mp3|ogg|jpg|ExportJson)
 
 # Names the code asks for on behalf of screens that are not part of the game yet; each one
 # is read with care (a missing file does nothing) and comes with its screen.
-NOT_YET = {
-    "s197uImageslist.plist": "the review unit's walking characters, read by the review drop flow",
-}
+NOT_YET = {}
 
 
 def is_pattern(name):

@@ -22,8 +22,10 @@ bool DesktopHost::callStatic(const std::string& className, const std::string& me
     return true;
   }
   if (game && is("sendMSG_ColoseAPPDialog", "()V")) {
-    if (config_.askYesNo) closeQuestionPending_ = true;  // asked outside the game's call
-    else kiln::log("desktop host: close-app confirmation shown; waiting for the script's answer");
+    if (config_.askYesNo)
+      closeQuestionPending_ = true;  // asked outside the game's call
+    else
+      kiln::log("desktop host: close-app confirmation shown; waiting for the script's answer");
     return true;
   }
   if (game && is("sendMSG_MoreAPPClick", "()V")) {
@@ -66,7 +68,9 @@ void DesktopHost::beforeFrame() {
   }
   if (closeQuestionPending_) {
     closeQuestionPending_ = false;
-    if (config_.askYesNo("Do you want to close Fennerwick?")) native_entries::closeApp();
-    else native_entries::cancelCloseApp();
+    if (config_.askYesNo("Do you want to close Fennerwick?"))
+      native_entries::closeApp();
+    else
+      native_entries::cancelCloseApp();
   }
 }

@@ -95,8 +95,10 @@ bool dumpRunningScene(const std::string& path, std::string& error) {
   kiln::Scene* scene = kiln::Engine::instance().runningScene();
   rapidjson::StringBuffer buffer;
   JsonWriter w(buffer);
-  if (scene) writeNode(w, scene);
-  else w.Null();
+  if (scene)
+    writeNode(w, scene);
+  else
+    w.Null();
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) {
     error = "cannot write the dump \"" + path + "\": " + std::strerror(errno);

@@ -27,4 +27,6 @@ bool frameToPng(const std::string& path, std::string& error) {
   return true;
 }
 
-void releaseFrameResources() { shots().reset(); }
+void releaseFrameResources() {
+  shots().reset();
+}

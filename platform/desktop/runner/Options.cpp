@@ -91,8 +91,10 @@ std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& er
       o.clock = t;
     } else if (flag == "--lang") {
       if (!value(v)) return std::nullopt;
-      if (v == "en") o.language = 1;
-      else if (v == "zh") o.language = 0;
+      if (v == "en")
+        o.language = 1;
+      else if (v == "zh")
+        o.language = 0;
       else {
         error = "fennerwick: --lang wants en or zh, not \"" + v + "\"";
         return std::nullopt;
@@ -105,8 +107,10 @@ std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& er
       }
     } else if (flag == "--network") {
       if (!value(v)) return std::nullopt;
-      if (v == "on") o.network = true;
-      else if (v == "off") o.network = false;
+      if (v == "on")
+        o.network = true;
+      else if (v == "off")
+        o.network = false;
       else {
         error = "fennerwick: --network wants on or off, not \"" + v + "\"";
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "Window.h"
 #include "app/AppDelegate.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioBackend.h"
@@ -15,17 +16,16 @@
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "bridge/NativeEntries.h"
 #include "input/KeyDispatcher.h"
 #include "input/TouchDispatcher.h"
 #include "net/HttpClient.h"
 #include "resource/FileSystem.h"
 #include "runner/Application.h"
-#include "bridge/NativeEntries.h"
 #include "runner/DesktopHost.h"
 #include "runner/Dump.h"
 #include "runner/Engine.h"
 #include "runner/Frames.h"
-#include "Window.h"
 #include "runner/Script.h"
 #include "runner/Trace.h"
 #include "storage/Settings.h"
@@ -80,17 +80,30 @@ class ScriptSession {
     using Kind = ScriptCommand::Kind;
     auto& touches = kiln::Engine::instance().touchDispatcher();
     switch (c.kind) {
-      case Kind::Wait: frames(std::lround(c.seconds * 60)); break;
-      case Kind::Frames: frames(c.count); break;
+      case Kind::Wait:
+        frames(std::lround(c.seconds * 60));
+        break;
+      case Kind::Frames:
+        frames(c.count);
+        break;
       case Kind::Tap:
         touches.touchBegan(0, {c.x1, c.y1});
         frame();
         touches.touchEnded(0, {c.x1, c.y1});
         frame();
         break;
-      case Kind::Down: touches.touchBegan(static_cast<int>(c.count), {c.x1, c.y1}); frame(); break;
-      case Kind::Move: touches.touchMoved(static_cast<int>(c.count), {c.x1, c.y1}); frame(); break;
-      case Kind::Up: touches.touchEnded(static_cast<int>(c.count), {c.x1, c.y1}); frame(); break;
+      case Kind::Down:
+        touches.touchBegan(static_cast<int>(c.count), {c.x1, c.y1});
+        frame();
+        break;
+      case Kind::Move:
+        touches.touchMoved(static_cast<int>(c.count), {c.x1, c.y1});
+        frame();
+        break;
+      case Kind::Up:
+        touches.touchEnded(static_cast<int>(c.count), {c.x1, c.y1});
+        frame();
+        break;
       case Kind::Cancel:
         touches.touchCancelled(static_cast<int>(c.count), {c.x1, c.y1});
         frame();
@@ -109,17 +122,27 @@ class ScriptSession {
         break;
       }
       case Kind::Key:
-        if (c.word == "back") kiln::Engine::instance().keyDispatcher().keyBack();
-        else kiln::Engine::instance().keyDispatcher().keyMenu();
+        if (c.word == "back")
+          kiln::Engine::instance().keyDispatcher().keyBack();
+        else
+          kiln::Engine::instance().keyDispatcher().keyMenu();
         break;
-      case Kind::Host: hostCall(c); break;
-      case Kind::Background: kiln::Application::enterBackground(); break;
-      case Kind::Foreground: kiln::Application::enterForeground(); break;
-      case Kind::Network: host_.setNetwork(c.word == "on"); break;
+      case Kind::Host:
+        hostCall(c);
+        break;
+      case Kind::Background:
+        kiln::Application::enterBackground();
+        break;
+      case Kind::Foreground:
+        kiln::Application::enterForeground();
+        break;
+      case Kind::Network:
+        host_.setNetwork(c.word == "on");
+        break;
       case Kind::ContextLost: {
         kiln::Size size = kiln::Engine::instance().frameSize();
         kiln::Application::surfaceReady(static_cast<int>(size.width), static_cast<int>(size.height),
-                                         [] { return std::make_unique<AppDelegate>(); });
+                                        [] { return std::make_unique<AppDelegate>(); });
         break;
       }
       case Kind::Screenshot: {
@@ -146,11 +169,16 @@ class ScriptSession {
 
  private:
   void hostCall(const ScriptCommand& c) {
-    if (c.word == "playMovieEnd") native_entries::playMovieEnd();
-    else if (c.word == "closeApp") native_entries::closeApp();
-    else if (c.word == "cancelCloseApp") native_entries::cancelCloseApp();
-    else if (c.word == "openLevel") native_entries::openLevel(static_cast<int>(c.count));
-    else if (c.word == "toStarGame") native_entries::toStarGame();
+    if (c.word == "playMovieEnd")
+      native_entries::playMovieEnd();
+    else if (c.word == "closeApp")
+      native_entries::closeApp();
+    else if (c.word == "cancelCloseApp")
+      native_entries::cancelCloseApp();
+    else if (c.word == "openLevel")
+      native_entries::openLevel(static_cast<int>(c.count));
+    else if (c.word == "toStarGame")
+      native_entries::toStarGame();
   }
 
   const RunnerOptions& options_;
@@ -174,8 +202,8 @@ bool askYesNo(const std::string& question) {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
   };
-  SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Fennerwick", question.c_str(),
-                         2, buttons, nullptr};
+  SDL_MessageBoxData box{
+      SDL_MESSAGEBOX_INFORMATION, nullptr, "Fennerwick", question.c_str(), 2, buttons, nullptr};
   int answer = 0;
   if (SDL_ShowMessageBox(&box, &answer) != 0) return false;
   return answer == 1;
@@ -218,7 +246,8 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   kiln::FileSystem& fs = kiln::FileSystem::instance();
   fs.setResourceRoot(options.resources.empty() ? defaultResources(argv0) : options.resources);
   if (!options.writable.empty()) fs.setWritableFolder(options.writable);
-  if (!kiln::FileSystem::createFolder(fs.writableFolder()) || ::access(fs.writableFolder().c_str(), W_OK) != 0) {
+  if (!kiln::FileSystem::createFolder(fs.writableFolder()) ||
+      ::access(fs.writableFolder().c_str(), W_OK) != 0) {
     std::fprintf(stderr, "fennerwick: the writable folder \"%s\" cannot be written\n",
                  fs.writableFolder().c_str());
     return 1;
@@ -256,7 +285,7 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   if (headless) {
     kiln::AudioEngine::instance().setBackend(std::make_unique<kiln::SilentAudioBackend>());
     kiln::Application::surfaceReady(options.width, options.height,
-                                     [] { return std::make_unique<AppDelegate>(); });
+                                    [] { return std::make_unique<AppDelegate>(); });
     status = runScript(options, host, nullptr, script);
   } else {
     auto window = DesktopWindow::open(options.width, options.height);
@@ -270,9 +299,11 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     int hostHook = window->addFrameCallback([&host](float) { host.beforeFrame(); });
     // The drawable may have more pixels than the window has points (high-density screens).
     kiln::Application::surfaceReady(window->pixelWidth(), window->pixelHeight(),
-                                     [] { return std::make_unique<AppDelegate>(); });
-    if (!script.empty()) status = runScript(options, host, window.get(), script);
-    else window->runLoop();
+                                    [] { return std::make_unique<AppDelegate>(); });
+    if (!script.empty())
+      status = runScript(options, host, window.get(), script);
+    else
+      window->runLoop();
     window->removeFrameCallback(hostHook);
   }
   kiln::Engine::instance().removeFrameStartHook(httpHook);

@@ -75,7 +75,10 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
       float p[2];
       if (!wantArgs(3) || !integer(w[1], c.count) || !points(2, 2, p))
         return fail(name + " wants ID X Y");
-      c.kind = name == "down" ? Kind::Down : name == "move" ? Kind::Move : name == "up" ? Kind::Up : Kind::Cancel;
+      c.kind = name == "down"   ? Kind::Down
+               : name == "move" ? Kind::Move
+               : name == "up"   ? Kind::Up
+                                : Kind::Cancel;
       c.x1 = p[0], c.y1 = p[1];
     } else if (name == "drag") {
       float p[4];

@@ -7,8 +7,22 @@
 // One line of a runner script.
 struct ScriptCommand {
   enum class Kind {
-    Wait, Frames, Tap, Down, Move, Up, Cancel, Drag, Key, Host, Background, Foreground,
-    Network, Screenshot, Dump, ContextLost,
+    Wait,
+    Frames,
+    Tap,
+    Down,
+    Move,
+    Up,
+    Cancel,
+    Drag,
+    Key,
+    Host,
+    Background,
+    Foreground,
+    Network,
+    Screenshot,
+    Dump,
+    ContextLost,
   };
   Kind kind;
   int line = 0;

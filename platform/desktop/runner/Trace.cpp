@@ -36,10 +36,18 @@ void begin(JsonWriter& w, const char* ev) {
 void writeValue(JsonWriter& w, const kiln::Value& value) {
   using T = kiln::Value::Type;
   switch (value.type()) {
-    case T::Null: w.Null(); break;
-    case T::Bool: w.Bool(value.asBool()); break;
-    case T::Integer: w.Int64(value.asInt64()); break;
-    case T::Real: w.Double(value.asDouble()); break;
+    case T::Null:
+      w.Null();
+      break;
+    case T::Bool:
+      w.Bool(value.asBool());
+      break;
+    case T::Integer:
+      w.Int64(value.asInt64());
+      break;
+    case T::Real:
+      w.Double(value.asDouble());
+      break;
     case T::Map:
       w.StartObject();
       for (const auto& [key, item] : value.asMap()) {
@@ -53,7 +61,9 @@ void writeValue(JsonWriter& w, const kiln::Value& value) {
       for (const auto& item : value.asVector()) writeValue(w, item);
       w.EndArray();
       break;
-    default: writeString(w, value.asString()); break;
+    default:
+      writeString(w, value.asString());
+      break;
   }
 }
 
@@ -124,8 +134,10 @@ bool Trace::open(const std::string& path, std::string& error) {
     w.Key("args");
     w.StartArray();
     for (const HostArgument& a : call.args) {
-      if (a.kind == HostArgument::Kind::String) writeString(w, a.text);
-      else w.Int(a.number);
+      if (a.kind == HostArgument::Kind::String)
+        writeString(w, a.text);
+      else
+        w.Int(a.number);
     }
     w.EndArray();
     w.Key("found");
