@@ -55,8 +55,10 @@ bool MQMoreIconLayer::init() {
                                        [this](kiln::MenuItem* item) { menuItemSelected(item); });
   if (!iconButton_) return false;
   kiln::Size size = iconButton_->getContentSize();
-  for (kiln::Sprite* picture : {normal, pressed})
+  for (kiln::Sprite* picture : {normal, pressed}) {
+    picture->setAnchorPoint({0.5f, 0.5f});
     picture->setPosition(size.width / 2, size.height / 2);
+  }
   iconButton_->setTag(kIconTag);
   iconButton_->setPosition(kIconPosition);
   kiln::Menu* menu = kiln::Menu::createWithItem(iconButton_);
@@ -169,6 +171,7 @@ void MQMoreIconLayer::setTheIconImage(const std::string& path) {
     picture->setTexture(texture);
     picture->setScale(box.width / static_cast<float>(texture->width()),
                       box.height / static_cast<float>(texture->height()));
+    picture->setAnchorPoint({0.5f, 0.5f});
     picture->setPosition(box.width / 2, box.height / 2);
   }
 }
