@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "runner/Engine.h"
 #include "scene/Scene.h"
+#include "scenes/DinosaurLayer.h"
 #include "scenes/DrawcloudLayer.h"
 #include "scenes/MQButterflyLayer.h"
 #include "scenes/MQFWPlayAllLayer.h"
@@ -25,7 +26,7 @@ const CatalogueEntry kCatalogue[] = {
     {_LollipopLayer, "ColorLollipopLayer", nullptr},
     {_HairstyleLayer, "HairstyleLayer", nullptr},
     {_DrawcloudLayer, "DrawcloudLayer", &DrawcloudLayer::scene},
-    {_DinosaurLayer, "DinosaurLayer", nullptr},
+    {_DinosaurLayer, "DinosaurLayer", &DinosaurLayer::scene},
     {_FlowersLayer, "GrowFlowersLayer", nullptr},
     {_WuffleLayer, "MQFWWuffleLayer", nullptr},
     {_PlayAllLayer, "MQFWPlayAllLayer", &MQFWPlayAllLayer::scene},
