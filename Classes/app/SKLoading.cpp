@@ -7,6 +7,7 @@
 #include "scenes/DinosaurLayer.h"
 #include "scenes/DrawcloudLayer.h"
 #include "scenes/MQButterflyLayer.h"
+#include "scenes/MQChristmasTreeLayer.h"
 #include "scenes/MQFWPlayAllLayer.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct CatalogueEntry {
 // Scenes not yet part of the game build nothing and fall back to the main menu.
 const CatalogueEntry kCatalogue[] = {
     {_ButterflyLayer, "MQButterflyLayer", &MQButterflyLayer::scene},
-    {_ChristmasTreeLayer, "MQChristmasTreeLayer", nullptr},
+    {_ChristmasTreeLayer, "MQChristmasTreeLayer", &MQChristmasTreeLayer::scene},
     {_DrinksLayer, "DrinksLayer", nullptr},
     {_ColorEggLayer, "ColorEggLayer", nullptr},
     {_LollipopLayer, "ColorLollipopLayer", nullptr},
