@@ -6,6 +6,7 @@
 #include "scene/Scene.h"
 #include "scenes/DinosaurLayer.h"
 #include "scenes/DrawcloudLayer.h"
+#include "scenes/DrinksLayer.h"
 #include "scenes/MQButterflyLayer.h"
 #include "scenes/MQChristmasTreeLayer.h"
 #include "scenes/MQFWPlayAllLayer.h"
@@ -22,7 +23,7 @@ struct CatalogueEntry {
 const CatalogueEntry kCatalogue[] = {
     {_ButterflyLayer, "MQButterflyLayer", &MQButterflyLayer::scene},
     {_ChristmasTreeLayer, "MQChristmasTreeLayer", &MQChristmasTreeLayer::scene},
-    {_DrinksLayer, "DrinksLayer", nullptr},
+    {_DrinksLayer, "DrinksLayer", &DrinksLayer::scene},
     {_ColorEggLayer, "ColorEggLayer", nullptr},
     {_LollipopLayer, "ColorLollipopLayer", nullptr},
     {_HairstyleLayer, "HairstyleLayer", nullptr},
