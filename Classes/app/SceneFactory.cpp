@@ -3,6 +3,8 @@
 #include "base/Log.h"
 #include "navigation/ColorChooseGameLayer.h"
 #include "navigation/MQMainLayer.h"
+#include "quiz/MQLoadLevelLayer.h"
+#include "quiz/MQM_ZozUdOr.h"
 #include "recommend/MQMoreIconLayer.h"
 #include "scene/Scene.h"
 
@@ -12,9 +14,9 @@ kiln::Scene* mainMenu(bool returning) { return MQMainLayer::scene(returning); }
 
 kiln::Scene* unitChooser() { return ColorChooseGameLayer::sceneWithFlag(true); }
 
-kiln::Scene* wordQuiz() { return missing("MQM_ZozUdOr"); }
+kiln::Scene* wordQuiz() { return MQM_ZozUdOr::scene(); }
 
-kiln::Scene* loadLevel(int level) { return missing(kiln::format("MQLoadLevelLayer(%d)", level)); }
+kiln::Scene* loadLevel(int level) { return MQLoadLevelLayer::scene(level); }
 
 kiln::Node* moreAppsBoard() { return MQMoreIconLayer::createTheMoreIcon(); }
 

@@ -61,8 +61,10 @@ class UnitRequests(ScenarioTest):
         r = run("wait 0.5\nhost openLevel 84\nwait 0.5\nhost playMovieEnd\nwait 0.5\n", "--hold-intro")
         logs = r.logs()
         self.assertIn("jniCallBack_openTheLevel 84", logs)
-        served = logs.index("scene MQLoadLevelLayer(2) is not available yet: opening the main menu")
-        self.assertGreater(served, logs.index("########ANDROIDPlayMovie  removeMoviePlayer"))
+        # served through the quiz-level loader once the menu has entered
+        self.assertEqual(r.scenes()[:2], ["MQMainLayer", "MQLoadLevelLayer"])
+        video_end = r.logged("########ANDROIDPlayMovie  removeMoviePlayer")[0]["t"]
+        self.assertGreater(r.of("scene", layer="MQLoadLevelLayer")[0]["t"], video_end)
 
     def test_request_99_opens_nothing_and_is_cleared(self):
         r = run("wait 1\nhost openLevel 99\nwait 1\ntap 640 200\nwait 1\n")

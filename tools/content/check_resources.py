@@ -12,6 +12,9 @@ Names come from two places:
   frame numbers 1 to 8), armature files (their atlas and every frame they name), and the
   frame lists of the atlases (their sheet picture).
 A ".png" name may be a file or a sprite frame of any atlas; the others must be files.
+The word quiz resolves some names before it asks for them: "Zoz_UdOr/..." lies under
+"DuzedaRevi2/res/game_model/", and the names in the unit's word information under the
+unit's folder; those are looked for where they are resolved to.
 Prints one line per missing name with where it was asked for; exit status 1 if any.
 """
 import argparse
@@ -30,6 +33,20 @@ QUOTED = re.compile(r'"((?:[^"\\\n]|\\.)*?\.(?:png|plist|mp3|ogg|jpg|ExportJson)
 # Names the code asks for on behalf of screens that are not part of the game yet; each one
 # is read with care (a missing file does nothing) and comes with its screen.
 NOT_YET = {}
+
+
+# Where the word quiz resolves the names it asks for (see the quiz's path helpers).
+MODEL_NAMES = ("Zoz_UdOr/", "DuzedaRevi2/res/game_model/")
+UNIT_FOLDER = "DuzedaRevi2/res/pub_element/L1U2/"
+
+
+def resolved(name, asked_by):
+    """The names under which a name asked for by a source line or a data file is looked for."""
+    if name.startswith(MODEL_NAMES[0]):
+        return [MODEL_NAMES[1] + name]
+    if asked_by.startswith(UNIT_FOLDER):
+        return [name, UNIT_FOLDER + name]
+    return [name]
 
 
 def is_pattern(name):
@@ -163,7 +180,7 @@ def main(argv=None):
         if is_pattern(name) or name in NOT_YET:
             continue
         checked += 1
-        if not res.has(name):
+        if not any(res.has(n) for n in resolved(name, where)):
             missing.append((name, where))
     for name, where, kind in names_in_data(res):
         if name is None:
@@ -177,7 +194,7 @@ def main(argv=None):
         elif kind.startswith("frame:"):
             ok = kind[len("frame:"):] in res.frames.get(name, set())
         else:
-            ok = res.has(name)
+            ok = any(res.has(n) for n in resolved(name, where))
         if not ok:
             missing.append((name, where))
     for name, where in missing:
