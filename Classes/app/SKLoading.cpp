@@ -10,6 +10,7 @@
 #include "scenes/MQButterflyLayer.h"
 #include "scenes/MQChristmasTreeLayer.h"
 #include "scenes/MQFWPlayAllLayer.h"
+#include "scenes/MQFWWuffleLayer.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const CatalogueEntry kCatalogue[] = {
     {_DrawcloudLayer, "DrawcloudLayer", &DrawcloudLayer::scene},
     {_DinosaurLayer, "DinosaurLayer", &DinosaurLayer::scene},
     {_FlowersLayer, "GrowFlowersLayer", nullptr},
-    {_WuffleLayer, "MQFWWuffleLayer", nullptr},
+    {_WuffleLayer, "MQFWWuffleLayer", &MQFWWuffleLayer::scene},
     {_PlayAllLayer, "MQFWPlayAllLayer", &MQFWPlayAllLayer::scene},
 };
 
