@@ -7,6 +7,7 @@
 #include "scenes/DinosaurLayer.h"
 #include "scenes/DrawcloudLayer.h"
 #include "scenes/DrinksLayer.h"
+#include "scenes/HairstyleLayer.h"
 #include "scenes/MQButterflyLayer.h"
 #include "scenes/MQChristmasTreeLayer.h"
 #include "scenes/MQFWPlayAllLayer.h"
@@ -27,7 +28,7 @@ const CatalogueEntry kCatalogue[] = {
     {_DrinksLayer, "DrinksLayer", &DrinksLayer::scene},
     {_ColorEggLayer, "ColorEggLayer", nullptr},
     {_LollipopLayer, "ColorLollipopLayer", nullptr},
-    {_HairstyleLayer, "HairstyleLayer", nullptr},
+    {_HairstyleLayer, "HairstyleLayer", &HairstyleLayer::scene},
     {_DrawcloudLayer, "DrawcloudLayer", &DrawcloudLayer::scene},
     {_DinosaurLayer, "DinosaurLayer", &DinosaurLayer::scene},
     {_FlowersLayer, "GrowFlowersLayer", nullptr},
