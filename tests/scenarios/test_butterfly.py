@@ -9,6 +9,7 @@ import unittest
 
 import cairo
 
+from coloring import Script, TINT, WORD, centre, layer, pot_launch, pot_point
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -16,12 +17,6 @@ FRAME = 1 / 60
 # runs when the last tap has finished, so script time after OPEN is the scene's time zero.
 OPEN = "wait 1\ntap 640 200\nwait 0.5\ndrag 700 384 500 384 0.2\nwait 1\ntap 640 384\n"
 
-TINT = {411: (20, 70, 133), 412: (144, 46, 35), 413: (20, 180, 30), 414: (254, 66, 20),
-        415: (255, 85, 88), 416: (236, 209, 14), 417: (127, 31, 95), 418: (248, 55, 50),
-        419: (178, 178, 178), 420: (21, 21, 21), 421: (255, 255, 255)}
-WORD = {411: "blue", 412: "brown", 413: "green", 414: "orange", 415: "pink", 416: "yellow",
-        417: "purple", 418: "red", 419: "gray", 420: "black", 421: "white"}
-POT_W, POT_H = 130, 170
 PARTS = [t for n in range(1, 8) for t in (100 + n, 200 + n)]
 
 # The colourings of a whole play: (pot tag, part touched). Part 201 is the mirror of 101, so
@@ -34,46 +29,6 @@ COUNTS = [1, 1, 2, 3, 4, 5, 6, 7]
 FINALE_DUMPS = (0.5, 3.2, 5.5, 9.0)
 
 
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def dump(self, name):
-        self.lines.append(f"dump {name}\n")
-        return self
-
-    def screenshot(self, name):
-        self.lines.append(f"screenshot {name}\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
-
-
-def layer(dump):
-    return dump["children"][0]
-
-
 def wing_background(dump):
     return [n for n in layer(dump)["children"] if n.get("frame") == "s173Worm_wingBg.png"][0]
 
@@ -84,28 +39,6 @@ def parts(dump):
 
 def caterpillar(dump):
     return [n for n in layer(dump)["children"] if n["z"] == 4][0]
-
-
-def centre(box):
-    return (box[0] + box[2] / 2, box[1] + box[3] / 2)
-
-
-def palette(dump):
-    return [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
-
-
-def pot_launch(dump, tag):
-    """Where the paint copy of a pot starts: the pot's screen position plus half a pot."""
-    view = palette(dump)
-    container = view["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (view["x"] + container["x"] + pot["x"] + POT_W / 2,
-            view["y"] + container["y"] + pot["y"] + POT_H / 2)
-
-
-def pot_point(dump, tag):
-    x, y = centre(by_tag(palette(dump), tag, "MQColorSprite")["box"])
-    return (round(x), round(y))
 
 
 class Probe:
@@ -148,7 +81,7 @@ class Play:
 
     def __init__(self, *flags, writable=None):
         p = probe()
-        s = Script()
+        s = Script(OPEN)
         self.early = 0.5
         s.at(self.early).tap(p.hits[101])  # no pot picked yet: nothing happens
         s.at(1.9).screenshot("start.png")
@@ -288,7 +221,7 @@ class Colouring(ScenarioTest):
         # The key lock clears on whole seconds from the scene's start: one touch just before a
         # tick and one just after it are both taken, and both are in flight together.
         p = probe()
-        s = Script()
+        s = Script(OPEN)
         s.at(1.6).tap(pot_point(p.dump, 418))
         first = 3 - 2 / 60
         s.at(first).tap(p.hits[105]).tap(p.hits[103]).at(3.6).dump("both.json")

@@ -10,6 +10,7 @@ import unittest
 
 import cairo
 
+from coloring import Script, TINT, WORD, centre, layer, pot_launch, pot_point
 from scenario import ScenarioTest, by_tag, run
 
 # Main menu -> unit chooser -> five slots to the left -> the centred unit (Christmas tree).
@@ -18,12 +19,6 @@ from scenario import ScenarioTest, by_tag, run
 OPEN = ("wait 1\ntap 640 200\nwait 0.5\n" + "drag 600 384 700 384 0.25\nwait 1\n" * 5
         + "tap 640 384\n")
 
-TINT = {411: (20, 70, 133), 412: (144, 46, 35), 413: (20, 180, 30), 414: (254, 66, 20),
-        415: (255, 85, 88), 416: (236, 209, 14), 417: (127, 31, 95), 418: (248, 55, 50),
-        419: (178, 178, 178), 420: (21, 21, 21), 421: (255, 255, 255)}
-WORD = {411: "blue", 412: "brown", 413: "green", 414: "orange", 415: "pink", 416: "yellow",
-        417: "purple", 418: "red", 419: "gray", 420: "black", 421: "white"}
-POT_W, POT_H = 130, 170
 DROP = 700
 LIGHTS = list(range(103, 110))
 DROP_GROUPS = [(20, 114), (18, 113, 19), (16, 112, 17), (14, 111, 15), (12, 110, 13),
@@ -43,70 +38,8 @@ HALF = 7               # the screenshot "half.png" is taken after this colouring
 FINALE_DUMPS = (0.12, 0.38, 1.0, 2.6, 5.2)
 
 
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def dump(self, name):
-        self.lines.append(f"dump {name}\n")
-        return self
-
-    def screenshot(self, name):
-        self.lines.append(f"screenshot {name}\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
-
-
-def layer(dump):
-    return dump["children"][0]
-
-
 def items(dump):
     return {n["tag"]: n for n in layer(dump)["children"] if n["tag"] > 0 and n["z"] == 3}
-
-
-def centre(box):
-    return (box[0] + box[2] / 2, box[1] + box[3] / 2)
-
-
-def palette(dump):
-    return [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
-
-
-def pot_launch(dump, tag):
-    """Where the paint copy of a pot starts: the pot's screen position plus half a pot."""
-    view = palette(dump)
-    container = view["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (view["x"] + container["x"] + pot["x"] + POT_W / 2,
-            view["y"] + container["y"] + pot["y"] + POT_H / 2)
-
-
-def pot_point(dump, tag):
-    x, y = centre(by_tag(palette(dump), tag, "MQColorSprite")["box"])
-    return (round(x), round(y))
 
 
 def frame_of(dump, name):
@@ -155,7 +88,7 @@ class Play:
 
     def __init__(self, *flags):
         p = probe()
-        s = Script()
+        s = Script(OPEN)
         s.at(0.5).tap(p.points[101])  # no pot picked yet: nothing happens
         s.at(1.9).screenshot("start.png")
         self.touches, self.flights = [], []
@@ -318,7 +251,7 @@ class Colouring(ScenarioTest):
 class Refusals(ScenarioTest):
     def test_no_colour_a_hidden_light_a_flight_under_way_and_a_transparent_corner(self):
         p = probe()
-        s = Script()
+        s = Script(OPEN)
         empty_palette = (640, 250)      # in the palette strip, above the pots
         s.at(1.6).tap(empty_palette)
         s.at(2.1).tap(p.points[101])    # the palette is touched, but no colour is picked

@@ -5,6 +5,7 @@ drop and dance and two sentences, in English and in Chinese, and the way home.""
 import math
 import unittest
 
+from coloring import layer, palette
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -44,10 +45,6 @@ HALF = 12  # the screenshot "half coloured" is taken after this colouring has la
 FINALE_DUMPS = (1.2, 1.8, 3.0, 5.0, 6.6, 8.2)
 
 
-def layer(dump):
-    return dump["children"][0]
-
-
 def dinosaur(dump):
     return by_tag(layer(dump), 1)
 
@@ -70,10 +67,6 @@ def to_dinosaur(pose, p):
     a = math.radians(rotation)
     return (1024 + (x * math.cos(a) - y * math.sin(a)) / scale,
             1024 + (x * math.sin(a) + y * math.cos(a)) / scale)
-
-
-def palette(dump):
-    return [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
 
 
 def pot_launch(dump, tag):

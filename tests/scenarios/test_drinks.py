@@ -4,6 +4,7 @@ way home."""
 
 import unittest
 
+from coloring import TINT, WORD, layer
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -22,11 +23,6 @@ DRINK_FRAME = {411: 1, 412: 6, 413: 8, 414: 2, 415: 11, 416: 4, 417: 7, 418: 5, 
                420: 9, 421: 10}
 LETTER = {411: "H", 412: "A", 413: "D", 414: "G", 415: "E", 416: "F", 417: "C", 418: "B",
           419: "O", 420: "O", 421: "O"}
-TINT = {411: (20, 70, 133), 412: (144, 46, 35), 413: (20, 180, 30), 414: (254, 66, 20),
-        415: (255, 85, 88), 416: (236, 209, 14), 417: (127, 31, 95), 418: (248, 55, 50),
-        419: (178, 178, 178), 420: (21, 21, 21), 421: (255, 255, 255)}
-WORD = {411: "blue", 412: "brown", 413: "green", 414: "orange", 415: "pink", 416: "yellow",
-        417: "purple", 418: "red", 419: "gray", 420: "black", 421: "white"}
 # Pot centres once the palette has slid back to its start (3 s in), and after it has been
 # dragged to its far end (the last two pots lie beyond the window until then).
 POTS = {418: (80, 103), 414: (225, 103), 416: (371, 103), 413: (516, 103), 411: (661, 103),
@@ -93,10 +89,6 @@ class Script:
 
     def text(self):
         return "".join(self.lines)
-
-
-def layer(dump):
-    return dump["children"][0]
 
 
 def inside(box, p):

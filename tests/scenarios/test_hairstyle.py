@@ -9,6 +9,7 @@ import unittest
 
 import cairo
 
+from coloring import TINT, WORD, layer, palette
 from scenario import RESOURCES, ScenarioTest, by_tag, find, run
 
 FRAME = 1 / 60
@@ -17,11 +18,6 @@ FRAME = 1 / 60
 OPEN = ("wait 1\ntap 640 200\nwait 0.5\ndrag 700 384 600 384 0.25\nwait 1\n"
         "drag 700 384 600 384 0.25\nwait 1\ntap 640 384\n")
 
-TINT = {411: (20, 70, 133), 412: (144, 46, 35), 413: (20, 180, 30), 414: (254, 66, 20),
-        415: (255, 85, 88), 416: (236, 209, 14), 417: (127, 31, 95), 418: (248, 55, 50),
-        419: (178, 178, 178), 420: (21, 21, 21), 421: (255, 255, 255)}
-WORD = {411: "blue", 412: "brown", 413: "green", 414: "orange", 415: "pink", 416: "yellow",
-        417: "purple", 418: "red", 419: "gray", 420: "black", 421: "white"}
 GREEN = (20, 180, 30)
 POT_W, POT_H = 130, 170
 HIT_TAGS = {n: 10 + n for n in range(1, 11)}
@@ -117,10 +113,6 @@ def overlap_point(boxes, lock_parts, clip):
 
 # ---- the dump ------------------------------------------------------------------------------
 
-def layer(dump):
-    return dump["children"][0]
-
-
 def background(dump):
     return by_tag(layer(dump), 1, "Sprite")
 
@@ -147,10 +139,6 @@ def twins(dump):
 def picture(dump, frame_prefix, z):
     return [n for n in layer(dump)["children"]
             if (n.get("frame") or "").startswith(frame_prefix) and n["z"] == z][0]
-
-
-def palette(dump):
-    return [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
 
 
 def pot_launch(dump, tag):

@@ -4,6 +4,7 @@ worm's walk and its two sentences, in English and in Chinese, and the way home."
 import math
 import unittest
 
+from coloring import TINT, WORD, centre, layer
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -22,11 +23,6 @@ FACE_SCALE = {1: 0.65, 2: 0.75, 3: 0.65, 4: 0.75, 5: 1.0, 6: 0.75, 7: 0.65}
 # The motions last 2, 1, 1, 2, 1, 0.5 and 1 s, each used once.
 MOTION_TIMES = [0.5, 1, 1, 1, 1, 2, 2]
 
-TINT = {411: (20, 70, 133), 412: (144, 46, 35), 413: (20, 180, 30), 414: (254, 66, 20),
-        415: (255, 85, 88), 416: (236, 209, 14), 417: (127, 31, 95), 418: (248, 55, 50),
-        419: (178, 178, 178), 420: (21, 21, 21), 421: (255, 255, 255)}
-WORD = {411: "blue", 412: "brown", 413: "green", 414: "orange", 415: "pink", 416: "yellow",
-        417: "purple", 418: "red", 419: "gray", 420: "black", 421: "white"}
 POT_W, POT_H = 130, 170
 # When the finale is looked at, in seconds from the gathering: before it; gathered with the rain
 # falling and the worm up; the worm walking left; talking with the first sentence; both
@@ -76,10 +72,6 @@ class Script:
         return "".join(self.lines)
 
 
-def layer(dump):
-    return dump["children"][0]
-
-
 def bodies(dump):
     """Cloud number -> body node (tag k, or 100 + k once coloured)."""
     out = {}
@@ -87,10 +79,6 @@ def bodies(dump):
         if n.get("frame", "").endswith("B.png") and n["frame"].startswith("s170Cloud"):
             out[int(n["frame"][len("s170Cloud"):-len("B.png")])] = n
     return out
-
-
-def centre(box):
-    return (box[0] + box[2] / 2, box[1] + box[3] / 2)
 
 
 def inside(box, p):

@@ -9,6 +9,7 @@ import os
 import plistlib
 import unittest
 
+from coloring import WORD, layer, palette
 from scenario import RESOURCES, ScenarioTest, run
 
 FRAME = 1 / 60
@@ -19,17 +20,11 @@ OPEN = ("wait 1\ntap 640 200\nwait 0.5\n" + "drag 700 384 600 384 0.25\nwait 1\n
 # Drags the palette towards its far end; it comes to rest at offset -333.
 PALETTE_DRAG = "drag 1000 100 600 100 0.6\n"
 
-WORD = {411: "blue", 412: "brown", 413: "green", 414: "orange", 415: "pink", 416: "yellow",
-        417: "purple", 418: "red", 419: "gray", 420: "black", 421: "white"}
 # Where each colour wanders from the point it walked to, in its 7 s.
 WANDER = {411: (0, 0), 412: (-200, 0), 413: (0, 0), 414: (0, 0), 415: (200, 0), 416: (200, 0),
           417: (-200, 0), 418: (0, 0), 419: (-200, 0), 420: (-150, -200), 421: (-200, 0)}
 WALK_SPEED = 1500
 GROW, WANDER_TIME, FADE = 0.2, 7.0, 1.0
-
-
-def layer(dump):
-    return dump["children"][0]
 
 
 def walkers(dump):
@@ -42,10 +37,6 @@ def colour_of(walker):
         if name.startswith(f"s197u{word}") and name[len(f"s197u{word}"):-4].isdigit():
             return tag
     raise AssertionError(name)
-
-
-def palette(dump):
-    return [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
 
 
 def pot_centre(dump, tag):

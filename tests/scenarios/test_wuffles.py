@@ -5,6 +5,7 @@ English and Chinese, the refusals and the way home."""
 import math
 import unittest
 
+from coloring import TINT, WORD, centre, layer, palette, pot_point
 from scenario import ScenarioTest, by_tag, run
 
 # Main menu -> unit chooser -> four slots over to the wuffles -> open. Script time after OPEN
@@ -13,11 +14,6 @@ OPEN = ("wait 1\ntap 640 200\nwait 0.5\n"
         + "drag 600 384 700 384 0.25\nwait 1\n" * 4
         + "tap 640 384\n")
 
-TINT = {411: (20, 70, 133), 412: (144, 46, 35), 413: (20, 180, 30), 414: (254, 66, 20),
-        415: (255, 85, 88), 416: (236, 209, 14), 417: (127, 31, 95), 418: (248, 55, 50),
-        419: (178, 178, 178), 420: (21, 21, 21), 421: (255, 255, 255)}
-WORD = {411: "blue", 412: "brown", 413: "green", 414: "orange", 415: "pink", 416: "yellow",
-        417: "purple", 418: "red", 419: "gray", 420: "black", 421: "white"}
 POT_W, POT_H = 130, 170
 # The pots in view while the palette rests at its start.
 COLOURS = [418, 414, 416, 413, 411, 417, 415, 412, 419]
@@ -64,10 +60,6 @@ class Script:
         return "".join(self.lines)
 
 
-def layer(dump):
-    return dump["children"][0]
-
-
 def root(dump):
     return [n for n in layer(dump)["children"] if n.get("file") == "s193BgShadow.png"][0]
 
@@ -84,16 +76,8 @@ def paint_node(piece):
     return piece
 
 
-def centre(box):
-    return (box[0] + box[2] / 2, box[1] + box[3] / 2)
-
-
 def inside(box, point):
     return box[0] <= point[0] <= box[0] + box[2] and box[1] <= point[1] <= box[1] + box[3]
-
-
-def palette(dump):
-    return [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
 
 
 def pot_launch(dump, tag):
@@ -102,11 +86,6 @@ def pot_launch(dump, tag):
     pot = by_tag(container, tag, "MQColorSprite")
     return (view["x"] + container["x"] + pot["x"] + POT_W / 2,
             view["y"] + container["y"] + pot["y"] + POT_H / 2)
-
-
-def pot_point(dump, tag):
-    x, y = centre(by_tag(palette(dump), tag, "MQColorSprite")["box"])
-    return (round(x), round(y))
 
 
 def sentence_box(dump):
