@@ -27,6 +27,7 @@ namespace {
 // ---- data tables
 
 constexpr const char* kAtlas = "colorfulUnitImg.plist";
+constexpr const char* kMusic = "s168backmusic.ogg";
 constexpr int kBackgroundTag = 10078;
 constexpr int kCharacterTag = 10086;
 constexpr int kFirstStripeTag = 101;
@@ -145,14 +146,17 @@ void MQMainLayer::buildContent() {
 
 void MQMainLayer::onEnter() {
   Layer::onEnter();
-  kiln::AudioEngine::instance().playBackgroundMusic("s168backmusic.ogg", true);
+  kiln::AudioEngine::instance().playBackgroundMusic(kMusic, true);
   setKeypadEnabled(true);
   MQUserSingleton::getInstance()->setIsLaunched(true);
   MQUserSingleton::getInstance()->openTheLevelGame();
 }
 
 void MQMainLayer::onExit() {
-  kiln::AudioEngine::instance().stopBackgroundMusic();
+  // The next screen may have started its own tune while it was built: only the menu's own
+  // tune is stopped.
+  auto& audio = kiln::AudioEngine::instance();
+  if (audio.currentBackgroundMusic() == kMusic) audio.stopBackgroundMusic();
   Layer::onExit();
 }
 

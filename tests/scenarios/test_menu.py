@@ -71,6 +71,18 @@ class MoreAppsGate(ScenarioTest):
         self.assertTrue(self.board_present(MORE_APPS_SINCE + 1))
 
 
+class Music(ScenarioTest):
+    def test_the_quiz_keeps_the_tune_it_starts_while_built(self):
+        r = run("wait 1\ntap 1150 120\nwait 2\n")
+        plays = r.of("music", op="play")
+        self.assertEqual(plays[0]["file"], "s168backmusic.ogg")
+        quiz = plays[-1]
+        self.assertTrue(quiz["file"].endswith("h12_bg.mp3"))
+        # Nothing stops it while the quiz runs (only the end of the run does).
+        end = r.events[-1]["t"]
+        self.assertEqual([e for e in r.of("music", op="stop") if quiz["t"] <= e["t"] < end], [])
+
+
 class Buttons(ScenarioTest):
     def test_host_pages_and_the_biscuit(self):
         r = run("wait 1\ntap 1200 700\ntap 269 40\nwait 0.2\ntap 640 200\nwait 0.5\n")
