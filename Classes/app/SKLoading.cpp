@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "runner/Engine.h"
 #include "scene/Scene.h"
+#include "scenes/ColorLollipopLayer.h"
 #include "scenes/DinosaurLayer.h"
 #include "scenes/DrawcloudLayer.h"
 #include "scenes/DrinksLayer.h"
@@ -27,7 +28,7 @@ const CatalogueEntry kCatalogue[] = {
     {_ChristmasTreeLayer, "MQChristmasTreeLayer", &MQChristmasTreeLayer::scene},
     {_DrinksLayer, "DrinksLayer", &DrinksLayer::scene},
     {_ColorEggLayer, "ColorEggLayer", nullptr},
-    {_LollipopLayer, "ColorLollipopLayer", nullptr},
+    {_LollipopLayer, "ColorLollipopLayer", &ColorLollipopLayer::scene},
     {_HairstyleLayer, "HairstyleLayer", &HairstyleLayer::scene},
     {_DrawcloudLayer, "DrawcloudLayer", &DrawcloudLayer::scene},
     {_DinosaurLayer, "DinosaurLayer", &DinosaurLayer::scene},
