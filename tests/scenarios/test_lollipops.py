@@ -9,6 +9,7 @@ import unittest
 
 import cairo
 
+from coloring import TINT, WORD, Script, centre, layer, pot_launch, pot_point
 from scenario import RESOURCES, ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -17,12 +18,6 @@ FRAME = 1 / 60
 OPEN = ("wait 1\ntap 640 200\nwait 0.5\n"
         "drag 600 384 700 384 0.25\nwait 1\ndrag 600 384 700 384 0.25\nwait 1\ntap 640 384\n")
 
-TINT = {411: (20, 70, 133), 412: (144, 46, 35), 413: (20, 180, 30), 414: (254, 66, 20),
-        415: (255, 85, 88), 416: (236, 209, 14), 417: (127, 31, 95), 418: (248, 55, 50),
-        419: (178, 178, 178), 420: (21, 21, 21), 421: (255, 255, 255)}
-WORD = {411: "blue", 412: "brown", 413: "green", 414: "orange", 415: "pink", 416: "yellow",
-        417: "purple", 418: "red", 419: "gray", 420: "black", 421: "white"}
-POT_W, POT_H = 130, 170
 AREAS = {1: 8, 2: 12, 3: 14}
 # Layout: (x of the pictures, finale scale, finale point).
 LAYOUT = {1: (648.75, 0.9, (648.75, 350)), 2: (643.75, 0.82, (643.75, 380)),
@@ -40,74 +35,12 @@ BITES = [SAY + 4 + 1.9 * k for k in range(5)]
 DUMPS = (0.95, 1.6, 3.0, 5.4, 7.3, 9.2, 17.0)
 
 
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def dump(self, name):
-        self.lines.append(f"dump {name}\n")
-        return self
-
-    def screenshot(self, name):
-        self.lines.append(f"screenshot {name}\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
-
-
-def layer(dump):
-    return dump["children"][0]
-
-
 def heads(dump):
     return by_tag(layer(dump), 10)
 
 
 def areas(dump):
     return {n["tag"]: n for n in heads(dump)["children"]}
-
-
-def centre(box):
-    return (box[0] + box[2] / 2, box[1] + box[3] / 2)
-
-
-def palette(dump):
-    return [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
-
-
-def pot_launch(dump, tag):
-    """Where the paint copy of a pot starts: the pot's screen position plus half a pot."""
-    view = palette(dump)
-    container = view["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (view["x"] + container["x"] + pot["x"] + POT_W / 2,
-            view["y"] + container["y"] + pot["y"] + POT_H / 2)
-
-
-def pot_point(dump, tag):
-    x, y = centre(by_tag(palette(dump), tag, "MQColorSprite")["box"])
-    return (round(x), round(y))
 
 
 def frame_pixels():
@@ -197,7 +130,7 @@ class Play:
         p = probe(layout)
         self.probe = p
         self.n = AREAS[layout]
-        s = Script()
+        s = Script(OPEN)
         s.at(0.5).tap(p.points[21])
         s.at(1.6).tap((640, 250))  # the palette strip above the pots: no pot
         self.no_colour = 2.1
