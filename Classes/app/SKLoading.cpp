@@ -8,6 +8,7 @@
 #include "scenes/DinosaurLayer.h"
 #include "scenes/DrawcloudLayer.h"
 #include "scenes/DrinksLayer.h"
+#include "scenes/GrowFlowersLayer.h"
 #include "scenes/HairstyleLayer.h"
 #include "scenes/MQButterflyLayer.h"
 #include "scenes/MQChristmasTreeLayer.h"
@@ -32,7 +33,7 @@ const CatalogueEntry kCatalogue[] = {
     {_HairstyleLayer, "HairstyleLayer", &HairstyleLayer::scene},
     {_DrawcloudLayer, "DrawcloudLayer", &DrawcloudLayer::scene},
     {_DinosaurLayer, "DinosaurLayer", &DinosaurLayer::scene},
-    {_FlowersLayer, "GrowFlowersLayer", nullptr},
+    {_FlowersLayer, "GrowFlowersLayer", &GrowFlowersLayer::scene},
     {_WuffleLayer, "MQFWWuffleLayer", &MQFWWuffleLayer::scene},
     {_PlayAllLayer, "MQFWPlayAllLayer", &MQFWPlayAllLayer::scene},
 };
