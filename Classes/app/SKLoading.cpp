@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "runner/Engine.h"
 #include "scene/Scene.h"
+#include "scenes/ColorEggLayer.h"
 #include "scenes/ColorLollipopLayer.h"
 #include "scenes/DinosaurLayer.h"
 #include "scenes/DrawcloudLayer.h"
@@ -28,7 +29,7 @@ const CatalogueEntry kCatalogue[] = {
     {_ButterflyLayer, "MQButterflyLayer", &MQButterflyLayer::scene},
     {_ChristmasTreeLayer, "MQChristmasTreeLayer", &MQChristmasTreeLayer::scene},
     {_DrinksLayer, "DrinksLayer", &DrinksLayer::scene},
-    {_ColorEggLayer, "ColorEggLayer", nullptr},
+    {_ColorEggLayer, "ColorEggLayer", &ColorEggLayer::scene},
     {_LollipopLayer, "ColorLollipopLayer", &ColorLollipopLayer::scene},
     {_HairstyleLayer, "HairstyleLayer", &HairstyleLayer::scene},
     {_DrawcloudLayer, "DrawcloudLayer", &DrawcloudLayer::scene},
