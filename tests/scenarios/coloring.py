@@ -36,6 +36,21 @@ class Script:
         self.frame += 2
         return self
 
+    def drag(self, a, b, frames):
+        # a frame after the touch begins, one a move, one after it ends
+        self.lines.append(f"drag {a[0]} {a[1]} {b[0]} {b[1]} {frames / 60}\n")
+        self.frame += frames + 2
+        return self
+
+    def key(self, name):
+        self.lines.append(f"key {name}\n")
+        return self
+
+    def add(self, line):
+        """A command that takes no frames (dump, screenshot, key, host ...)."""
+        self.lines.append(line + "\n")
+        return self
+
     def dump(self, name):
         self.lines.append(f"dump {name}\n")
         return self

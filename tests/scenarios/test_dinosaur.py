@@ -5,7 +5,7 @@ drop and dance and two sentences, in English and in Chinese, and the way home.""
 import math
 import unittest
 
-from coloring import layer, palette
+from coloring import Script, layer, palette
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -117,44 +117,12 @@ def probe():
     return _probe
 
 
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def add(self, line):
-        self.lines.append(line + "\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
-
-
 class Play:
     """A whole play from the chooser to the last sentence, then home."""
 
     def __init__(self, *flags):
         p = probe()
-        s = Script()
+        s = Script(OPEN)
         s.at(0.5).tap(p.tap_point(51, 1))  # no pot picked yet: nothing happens
         s.at(1.9).add("screenshot start.png")
         self.touches, self.flights, self.points = [], [], []

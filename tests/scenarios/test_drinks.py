@@ -4,7 +4,7 @@ way home."""
 
 import unittest
 
-from coloring import TINT, WORD, layer
+from coloring import Script, TINT, WORD, layer
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -44,51 +44,6 @@ SAY = BUBBLES[1] + 0.5
 FIRST_SENTENCE = SAY + 0.5
 SECOND_SENTENCE = FIRST_SENTENCE + 2.1
 BOX_GONE = SECOND_SENTENCE + 1.6
-
-
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def drag(self, a, b, frames):
-        self.lines.append(f"drag {a[0]} {a[1]} {b[0]} {b[1]} {frames / 60}\n")
-        self.frame += frames + 2
-        return self
-
-    def key(self, name):
-        self.lines.append(f"key {name}\n")
-        return self
-
-    def dump(self, name):
-        self.lines.append(f"dump {name}\n")
-        return self
-
-    def screenshot(self, name):
-        self.lines.append(f"screenshot {name}\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
 
 
 def inside(box, p):
@@ -134,7 +89,7 @@ class Play:
     """A whole play from the chooser to the lion's last sentence, for one language."""
 
     def __init__(self, lang):
-        s = Script()
+        s = Script(OPEN)
         # Touching a glass before any pot was picked does nothing.
         s.at(0.3).tap(GLASSES[2])
         s.at(1.9).dump("start.json").screenshot("start.png")
@@ -377,7 +332,7 @@ class Bubbles(ScenarioTest):
 
     def test_small_bubbles_rise_from_the_glass_and_vanish(self):
         # Dumps every 0.1 s around the first bubbles; the ones 0.3 s and 1.2 s after are read.
-        s = Script()
+        s = Script(OPEN)
         colour_play(s, dumps=False)
         start = s.t + LION_IN + BUBBLES[0] - 0.2
         times = []
@@ -406,7 +361,7 @@ class Bubbles(ScenarioTest):
         self.assertEqual(bubbles(dump_after(1.2), big=False), [])
 
     def test_a_touched_big_bubble_pops_and_every_bubble_under_the_finger_goes(self):
-        s = Script()
+        s = Script(OPEN)
         colour_play(s, dumps=False)
         base = s.t
         # Find the bubbles 0.9 s after the second wave in a first run ...
@@ -450,13 +405,13 @@ class Bubbles(ScenarioTest):
 
 class Home(ScenarioTest):
     def test_home_button_and_back_key_return_to_the_chooser_even_with_touches_off(self):
-        s = Script()
+        s = Script(OPEN)
         colour_play(s, plan=PLAN, dumps=False)
         finale = s.t + 0.9  # the last drink has landed; the layer's touches are off
         for how in ("tap 75 701", "key back"):
             for at in (2.0, finale):
                 with self.subTest(how=how, at=at):
-                    t = Script()
+                    t = Script(OPEN)
                     if at == finale:
                         colour_play(t, plan=PLAN, dumps=False)
                     t.at(at)

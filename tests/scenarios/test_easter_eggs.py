@@ -7,6 +7,7 @@ import os
 import sys
 import unittest
 
+from coloring import Script
 from scenario import ScenarioTest, by_tag, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -111,44 +112,12 @@ def probe():
     return _probe
 
 
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def add(self, line):
-        self.lines.append(line + "\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
-
-
 class Play:
     """A whole play from the chooser to the last sentence, the egg's play, then home."""
 
     def __init__(self, *flags):
         p = probe()
-        s = Script()
+        s = Script(OPEN)
         s.at(0.5).tap(tap_point(21, 1))  # no pot picked yet: nothing happens
         s.at(2.9).add("screenshot start.png")
         self.touches, self.flights, self.points = [], [], []

@@ -6,6 +6,7 @@ English and in Chinese; the seed layouts; and the way home."""
 import math
 import unittest
 
+from coloring import Script
 from scenario import ScenarioTest, by_tag, find, run
 
 FRAME = 1 / 60
@@ -41,38 +42,6 @@ TICK = 2.5
 PLAN = [(418, 0, "centre"), (416, 1, "corner"), (413, 0, "centre"), (411, 2, "centre"),
         (417, 3, "centre"), (415, 4, "centre"), (414, 5, "centre"), (412, 6, "centre")]
 FINAL = {0: 413, 1: 416, 2: 411, 3: 417, 4: 415, 5: 414, 6: 412}
-
-
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self, opening=OPEN):
-        self.lines = [opening]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def add(self, line):
-        self.lines.append(line + "\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
 
 
 def layer(dump):
@@ -121,7 +90,7 @@ class Play:
         self.points = LAYOUTS[self.layout]
         boxes = {i: n["box"] for i, n in plain_seeds(self.open).items()}
 
-        s = Script()
+        s = Script(OPEN)
         # Touching a seed before any pot was picked does nothing.
         self.early = 0.5
         s.at(self.early).tap(self.points[0])

@@ -9,7 +9,7 @@ import unittest
 
 import cairo
 
-from coloring import TINT, WORD, layer, palette
+from coloring import Script, TINT, WORD, layer, palette
 from scenario import RESOURCES, ScenarioTest, by_tag, find, run
 
 FRAME = 1 / 60
@@ -154,38 +154,6 @@ def pot_point(dump, tag):
     return (round(box[0] + box[2] / 2), round(box[1] + box[3] / 2))
 
 
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def do(self, line):
-        self.lines.append(line + "\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
-
-
 class Probe:
     """Both figures as built, from the first seeds that draw each, and the touch points."""
 
@@ -250,10 +218,10 @@ class Play:
 
     def __init__(self, fig, *flags):
         p = probe()
-        s = Script()
+        s = Script(OPEN)
         self.fig = fig
         s.at(0.5).tap(p.points[3])  # no pot picked yet: nothing happens
-        s.at(1.9).do("screenshot start.png")
+        s.at(1.9).add("screenshot start.png")
         self.touches, self.flights = [], []
         second = 2
         for i, (tag, part, point) in enumerate(plan()):
@@ -261,9 +229,9 @@ class Play:
             s.at(second + 1.1)
             self.touches.append(s.t)
             self.flights.append(math.dist(pot_launch(p.dumps[fig], tag), point) / 1300)
-            s.tap(point).do(f"dump touched{i}.json").at(s.t + 0.9).do(f"dump landed{i}.json")
+            s.tap(point).add(f"dump touched{i}.json").at(s.t + 0.9).add(f"dump landed{i}.json")
             if i == 6:
-                s.do("screenshot half.png")
+                s.add("screenshot half.png")
             second += 2
         self.finish = self.touches[-1]
         rock = self.finish + ROCK_DELAY[fig]
@@ -276,7 +244,7 @@ class Play:
         self.after = self.finish + 0.9 + 0.1
         s.at(self.after).tap(p.points[12])
         for name, when in sorted(self.times.items(), key=lambda kv: kv[1]):
-            s.at(max(s.t, when)).do(f"dump {name}.json").do(f"screenshot {name}.png")
+            s.at(max(s.t, when)).add(f"dump {name}.json").add(f"screenshot {name}.png")
         s.at(s.t + 0.5).tap(p.home).at(s.t + 0.5)
         self.run = run(s.text(), "--seed", str(p.seeds[fig]), *flags)
         self.t0 = self.run.of("scene", layer="HairstyleLayer")[0]["t"]

@@ -4,7 +4,7 @@ worm's walk and its two sentences, in English and in Chinese, and the way home."
 import math
 import unittest
 
-from coloring import TINT, WORD, centre, layer
+from coloring import Script, TINT, WORD, centre, layer
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -28,48 +28,6 @@ POT_W, POT_H = 130, 170
 # falling and the worm up; the worm walking left; talking with the first sentence; both
 # pictures hidden; the second sentence; hidden again.
 FINALE_DUMPS = (-0.1, 0.8, 2.75, 7.7, 9.6, 10.1, 12.1)
-
-
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def drag(self, a, b, frames):
-        # a frame after the touch begins, one a move, one after it ends
-        self.lines.append(f"drag {a[0]} {a[1]} {b[0]} {b[1]} {frames / 60}\n")
-        self.frame += frames + 2
-        return self
-
-    def dump(self, name):
-        self.lines.append(f"dump {name}\n")
-        return self
-
-    def screenshot(self, name):
-        self.lines.append(f"screenshot {name}\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
 
 
 def bodies(dump):
@@ -108,7 +66,7 @@ class Probe:
     COUNT = 180
 
     def __init__(self):
-        s = Script()
+        s = Script(OPEN)
         for i in range(self.COUNT):
             s.dump(f"p{i}.json").at((i + 1) * self.STEP / 60)
         # The palette dragged to its far end, to reach the pots beyond the window.
@@ -211,7 +169,7 @@ class Play:
     def __init__(self, *flags):
         p = probe()
         self.plan = colour_plan(p)
-        s = Script()
+        s = Script(OPEN)
         # Touching a cloud before any pot was picked does nothing.
         s.at(0.3).tap(RESTS[p.order[0]])
         s.at(1.6).tap(pot_point(p.open_palette, 418))

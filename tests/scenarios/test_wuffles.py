@@ -5,7 +5,7 @@ English and Chinese, the refusals and the way home."""
 import math
 import unittest
 
-from coloring import TINT, WORD, centre, layer, palette, pot_point
+from coloring import Script, TINT, WORD, centre, layer, palette, pot_point
 from scenario import ScenarioTest, by_tag, run
 
 # Main menu -> unit chooser -> four slots over to the wuffles -> open. Script time after OPEN
@@ -26,38 +26,6 @@ PLATES = {
 }
 TOUCH_LINE = 130
 LION_AT = 1.5  # after the last landing: 0.5 s wait and the 1 s flight to the middle
-
-
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
-
-    def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
-
-    @property
-    def t(self):
-        return self.frame / 60
-
-    def at(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
-
-    def add(self, line):
-        self.lines.append(line + "\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
 
 
 def root(dump):
@@ -147,7 +115,7 @@ class Play:
     def __init__(self, variant, *flags):
         p = probe(variant)
         _, turn, finale, _, _ = PLATES[variant]
-        s = Script()
+        s = Script(OPEN)
         first_upper = p.upper()[0]
         s.at(0.5).tap(p.hits[first_upper])  # no pot yet: nothing happens
         plan = [(t, p.hits[t]) for t in p.upper()]
@@ -330,7 +298,7 @@ class Colouring(ScenarioTest):
         # The key lock clears on whole seconds: the turn-count touch just before a tick and a
         # recolouring just after it are both taken while the count equals the turn count.
         p = probe(2)
-        s = Script()
+        s = Script(OPEN)
         s.at(1.5).tap(pot_point(p.dump, 413))
         upper = p.upper()
         for k, tag in enumerate(upper[:-1]):
@@ -354,7 +322,7 @@ class Colouring(ScenarioTest):
         self.assertLess(math.dist(point, bc), b["size"][0] * 0.33)
         self.assertGreater(math.dist(point, centre(a["box"])), a["size"][0] / 2)
         rim = (round(centre(a["box"])[0]), round(centre(a["box"])[1] + 70))  # pastry, no icing
-        s = Script()
+        s = Script(OPEN)
         s.at(1.5).tap(pot_point(p.dump, 411)).at(2.1).tap(point).at(3.1).tap(rim)
         s.at(4.0).add("dump after.json")
         r = run(s.text(), "--seed", p.seed)
