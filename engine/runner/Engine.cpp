@@ -91,7 +91,7 @@ void Engine::applyPendingScene() {
   Scene* next = pending_;
   pending_ = nullptr;
   touchDispatcher_->cancelAllTouches();
-  const bool transition = std::string(next->className()).rfind("Transition", 0) == 0;
+  const bool transition = next->isTransition();
   Scene* old = std::exchange(running_, nullptr);
   // A transition shows the old scene for a while: it may take it during its enter step.
   if (old && transition) outgoing_ = std::exchange(old, nullptr);

@@ -25,6 +25,7 @@ class TransitionFade : public Scene {
   static TransitionFade* create(float duration, Scene* incoming, Color3 color);
   bool init(float duration, Scene* incoming, Color3 color);
   const char* className() const override { return "TransitionFade"; }
+  bool isTransition() const override { return true; }
 
   float getDuration() const { return duration_; }
   Scene* getIncomingScene() const { return incoming_.get(); }

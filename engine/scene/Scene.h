@@ -10,6 +10,8 @@ class Scene : public Node {
   static Scene* create();
   bool init() override;
   const char* className() const override { return "Scene"; }
+  // A transition shows two scenes and reports the change itself when it finishes.
+  virtual bool isTransition() const { return false; }
 
   // Class name of the first child that is a layer, or "" (the trace names scenes by it).
   std::string firstLayerClassName() const;
