@@ -4,13 +4,33 @@ The executable and the resources come from the environment (set by CTest):
 FW_GAME (the fennerwick executable) and FW_RESOURCES (the resource folder).
 """
 
+import atexit
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 import unittest
 
 GAME = os.environ.get("FW_GAME", "build/fennerwick")
+# Each run's folder (script, trace, dumps, screenshots) is removed when the tests end, unless
+# FW_KEEP_SCENARIO_OUTPUT is set (to look at what a run wrote).
+KEEP = bool(os.environ.get("FW_KEEP_SCENARIO_OUTPUT"))
+_folders = []
+
+
+@atexit.register
+def _remove_folders():
+    if not KEEP:
+        for folder in _folders:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def scratch_folder(prefix="fw-scenario-"):
+    """A fresh folder for one run, removed when the tests end."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    _folders.append(folder)
+    return folder
 RESOURCES = os.environ.get("FW_RESOURCES", "build/Resources")
 
 
@@ -50,7 +70,7 @@ class Run:
 def run(script, *flags, writable=None, check=True, allow_errors=False):
     """Runs the script; returns a Run. Fails on a non-zero exit when check, and on any log line
     reporting a missing resource unless allow_errors."""
-    folder = tempfile.mkdtemp(prefix="fw-scenario-")
+    folder = scratch_folder()
     script_path = os.path.join(folder, "script.txt")
     with open(script_path, "w") as f:
         f.write(script)

@@ -4,13 +4,12 @@ flag at 2, and the way home."""
 
 import math
 import os
-import tempfile
 import unittest
 
 import cairo
 
 from coloring import Script, TINT, WORD, centre, layer, pot_launch, pot_point
-from scenario import ScenarioTest, by_tag, run
+from scenario import ScenarioTest, by_tag, run, scratch_folder
 
 FRAME = 1 / 60
 # Main menu -> unit chooser -> one slot to the left -> the centred unit (butterfly). The scene
@@ -65,7 +64,7 @@ def probe():
 
 def settings_folder(language):
     """A writable folder whose settings store holds "gameLanguage" = language."""
-    folder = tempfile.mkdtemp(prefix="fw-butterfly-")
+    folder = scratch_folder("fw-butterfly-")
     with open(os.path.join(folder, "settings.plist"), "w") as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
                 '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '

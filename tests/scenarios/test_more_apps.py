@@ -4,12 +4,11 @@ import hashlib
 import http.server
 import os
 import struct
-import tempfile
 import threading
 import unittest
 import zlib
 
-from scenario import ScenarioTest, by_tag, find, run
+from scenario import ScenarioTest, by_tag, find, run, scratch_folder
 
 LIST = "/goods/goodsinfo"
 H = 768
@@ -91,7 +90,7 @@ class MoreAppsBoard(ScenarioTest):
     def setUp(self):
         self.server = Server()
         self.addCleanup(self.server.close)
-        self.writable = tempfile.mkdtemp(prefix="fw-moreapps-")
+        self.writable = scratch_folder("fw-moreapps-")
 
     def online(self, script, **kw):
         return run(script, "--network", "on", "--recommend-url", self.server.base,

@@ -2,10 +2,9 @@
 
 import os
 import subprocess
-import tempfile
 import unittest
 
-from scenario import GAME, RESOURCES, ScenarioTest, run
+from scenario import GAME, RESOURCES, ScenarioTest, run, scratch_folder
 
 VIDEO = dict(method="sendMSG_PlayVedio")
 
@@ -75,7 +74,7 @@ class UnitRequests(ScenarioTest):
 
 class LanguageFlag(ScenarioTest):
     def test_default_is_english_and_toggling_stores_and_flushes(self):
-        folder = tempfile.mkdtemp(prefix="fw-lang-")
+        folder = scratch_folder("fw-lang-")
         r = run("wait 1.5\ntap 98 89\nwait 0.5\ntap 98 89\nwait 0.5\n", writable=folder)
         self.assertEqual(r.effects()[0], "unittitle.mp3")
         settings = [(e["key"], e["value"]) for e in r.of("setting")]
@@ -101,7 +100,7 @@ class BadInput(unittest.TestCase):
         self.assertIn(needle, first)
 
     def test_bad_flags_and_scripts(self):
-        folder = tempfile.mkdtemp(prefix="fw-bad-")
+        folder = scratch_folder("fw-bad-")
         bad = os.path.join(folder, "bad.txt")
         with open(bad, "w") as f:
             f.write("wait 1\n# fine\n\ntap 10\n")
