@@ -112,6 +112,20 @@ class ScenarioTest(unittest.TestCase):
     def assertNoResourceErrors(self, r):
         self.assertEqual(r.errors(), [], "the run reported missing resources or failures")
 
+    def assertWentHome(self, r, layer):
+        """The unit left for the chooser by its home route: effects stopped, the home sound,
+        its music stopped, the chooser's tune, the chooser. Returns when the unit began."""
+        self.assertEqual(r.scenes()[-2:], [layer, "ColorChooseGameLayer"])
+        t0 = r.of("scene", layer=layer)[0]["t"]
+        after = [e for e in r.events if e["t"] > t0 and e["ev"] in ("effect", "music", "scene")]
+        kinds = [(e["ev"], e.get("op", e.get("layer")), e.get("file")) for e in after]
+        self.assertEqual(kinds[:5], [("effect", "stopAll", None),
+                                     ("effect", "play", "pubhome.mp3"),
+                                     ("music", "stop", None),
+                                     ("music", "play", "u16backmusic.ogg"),
+                                     ("scene", "ColorChooseGameLayer", None)])
+        return t0
+
     def assertAt(self, event, seconds, frames=1):
         """The event happened at `seconds`, within `frames` frames."""
         self.assertLessEqual(abs(event["t"] - seconds), frames / 60 + 1e-6, event)

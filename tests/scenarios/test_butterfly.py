@@ -343,16 +343,7 @@ class Home(ScenarioTest):
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
                 r = run(OPEN + f"wait 2\n{how}\nwait 0.5\n")
-                self.assertEqual(r.scenes()[-2:], ["MQButterflyLayer", "ColorChooseGameLayer"])
-                t0 = r.of("scene", layer="MQButterflyLayer")[0]["t"]
-                after = [e for e in r.events
-                         if e["t"] > t0 and e["ev"] in ("effect", "music", "scene")]
-                kinds = [(e["ev"], e.get("op", e.get("layer")), e.get("file")) for e in after]
-                self.assertEqual(kinds[:5], [("effect", "stopAll", None),
-                                             ("effect", "play", "pubhome.mp3"),
-                                             ("music", "stop", None),
-                                             ("music", "play", "u16backmusic.ogg"),
-                                             ("scene", "ColorChooseGameLayer", None)])
+                t0 = self.assertWentHome(r, "MQButterflyLayer")
                 ends = r.of("host", method="sendMSG_UmengAnalytics", args=["MQButterflyLayer", 2])
                 self.assertEqual(len(ends), 1)
                 self.assertGreater(ends[0]["t"], t0)

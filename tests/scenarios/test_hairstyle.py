@@ -523,16 +523,7 @@ class Home(ScenarioTest):
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
                 r = run(OPEN + f"wait 2\n{how}\nwait 0.5\n")
-                self.assertEqual(r.scenes()[-2:], ["HairstyleLayer", "ColorChooseGameLayer"])
-                t0 = r.of("scene", layer="HairstyleLayer")[0]["t"]
-                after = [e for e in r.events
-                         if e["t"] > t0 and e["ev"] in ("effect", "music", "scene")]
-                kinds = [(e["ev"], e.get("op", e.get("layer")), e.get("file")) for e in after]
-                self.assertEqual(kinds[:5], [("effect", "stopAll", None),
-                                             ("effect", "play", "pubhome.mp3"),
-                                             ("music", "stop", None),
-                                             ("music", "play", "u16backmusic.ogg"),
-                                             ("scene", "ColorChooseGameLayer", None)])
+                self.assertWentHome(r, "HairstyleLayer")
 
 
 if __name__ == "__main__":
