@@ -2,6 +2,7 @@
 with its flapping, sparkles and two sentences, in English, in Chinese and with the language
 flag at 2, and the way home."""
 
+import functools
 import math
 import os
 import unittest
@@ -52,14 +53,9 @@ class Probe:
         self.home = tuple(round(v) for v in centre(menu["children"][0]["box"]))
 
 
-_probe = None
-
-
+@functools.cache
 def probe():
-    global _probe
-    if _probe is None:
-        _probe = Probe()
-    return _probe
+    return Probe()
 
 
 def settings_folder(language):

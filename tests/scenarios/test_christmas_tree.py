@@ -4,6 +4,7 @@ its sparkles, blinking lights and the lion's two sentences, in English and in Ch
 refusals (no colour, a hidden light, a transparent corner, a paint flight under way, after
 the finale) and the way home."""
 
+import functools
 import math
 import os
 import unittest
@@ -73,14 +74,9 @@ class Probe:
         self.home = tuple(round(v) for v in centre(menu["children"][0]["box"]))
 
 
-_probe = None
-
-
+@functools.cache
 def probe():
-    global _probe
-    if _probe is None:
-        _probe = Probe()
-    return _probe
+    return Probe()
 
 
 class Play:

@@ -2,6 +2,7 @@
 sentence, the dinosaur's moves stage by stage (one stage a landing), the finale with the lion's
 drop and dance and two sentences, in English and in Chinese, and the way home."""
 
+import functools
 import math
 import unittest
 
@@ -107,14 +108,9 @@ class Probe:
         return (round(x), round(y))
 
 
-_probe = None
-
-
+@functools.cache
 def probe():
-    global _probe
-    if _probe is None:
-        _probe = Probe()
-    return _probe
+    return Probe()
 
 
 class Play:

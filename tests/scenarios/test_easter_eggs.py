@@ -2,6 +2,7 @@
 sentence, the egg rising one band a landing, the shrink, the rabbit's visit and the egg's
 jumps and shakes afterwards, in English and in Chinese, and the way home."""
 
+import functools
 import math
 import os
 import sys
@@ -102,14 +103,9 @@ class Probe:
         self.home = (round(b[0] + b[2] / 2), round(b[1] + b[3] / 2))
 
 
-_probe = None
-
-
+@functools.cache
 def probe():
-    global _probe
-    if _probe is None:
-        _probe = Probe()
-    return _probe
+    return Probe()
 
 
 class Play:

@@ -2,6 +2,7 @@
 that never count, overlaps and holes in a part's box), the finale of each figure with its
 timing, in English and in Chinese, and the way home."""
 
+import functools
 import math
 import os
 import plistlib
@@ -56,14 +57,9 @@ class Atlas:
         return self.data[(f["y"] + py) * self.stride + (f["x"] + px) * 4 + 3]
 
 
-_atlas = None
-
-
+@functools.cache
 def atlas():
-    global _atlas
-    if _atlas is None:
-        _atlas = Atlas(PARTS_ATLAS)
-    return _atlas
+    return Atlas(PARTS_ATLAS)
 
 
 def solid(part, boxes, x, y, margin=3):
@@ -177,14 +173,9 @@ class Probe:
         self.home = (round(box[0] + box[2] / 2), round(box[1] + box[3] / 2))
 
 
-_probe = None
-
-
+@functools.cache
 def probe():
-    global _probe
-    if _probe is None:
-        _probe = Probe()
-    return _probe
+    return Probe()
 
 
 def plan():

@@ -1,6 +1,7 @@
 """Rain clouds: the clouds' arrival, colouring from the palette, the gathering, the rain, the
 worm's walk and its two sentences, in English and in Chinese, and the way home."""
 
+import functools
 import math
 import unittest
 
@@ -91,14 +92,9 @@ class Probe:
         self.home = tuple(round(v) for v in centre(menu["children"][0]["box"]))
 
 
-_probe = None
-
-
+@functools.cache
 def probe():
-    global _probe
-    if _probe is None:
-        _probe = Probe()
-    return _probe
+    return Probe()
 
 
 class Arrival(ScenarioTest):

@@ -4,6 +4,7 @@ and grows to full size in front; later drops speak once and shrink to six tenths
 each colour wanders its own way while it fades, and its sparkles go with it. Words in English
 and in Chinese, the band's edges, taps before a pick, and the way home."""
 
+import functools
 import math
 import os
 import plistlib
@@ -78,14 +79,9 @@ class Probe:
         return (round(x), round(y))
 
 
-_probe = None
-
-
+@functools.cache
 def probe():
-    global _probe
-    if _probe is None:
-        _probe = Probe()
-    return _probe
+    return Probe()
 
 
 class Script:
