@@ -6,7 +6,7 @@ import functools
 import math
 import unittest
 
-from coloring import Script, layer, palette
+from coloring import Script, layer, palette, pot_launch, pot_point
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -18,7 +18,6 @@ OPEN = ("wait 1\ntap 640 200\nwait 0.5\n"
 
 TINT = {411: (20, 70, 133), 413: (20, 180, 30), 414: (254, 66, 20), 416: (236, 209, 14),
         417: (127, 31, 95), 418: (248, 55, 50)}
-POT_W, POT_H = 130, 170
 PLATES = list(range(21, 30))
 TEETH = list(range(51, 57))
 
@@ -68,19 +67,6 @@ def to_dinosaur(pose, p):
     a = math.radians(rotation)
     return (1024 + (x * math.cos(a) - y * math.sin(a)) / scale,
             1024 + (x * math.sin(a) + y * math.cos(a)) / scale)
-
-
-def pot_launch(dump, tag):
-    view = palette(dump)
-    container = view["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (view["x"] + container["x"] + pot["x"] + POT_W / 2,
-            view["y"] + container["y"] + pot["y"] + POT_H / 2)
-
-
-def pot_point(dump, tag):
-    b = by_tag(palette(dump), tag, "MQColorSprite")["box"]
-    return (round(b[0] + b[2] / 2), round(b[1] + b[3] / 2))
 
 
 class Probe:

@@ -8,7 +8,7 @@ import os
 import sys
 import unittest
 
-from coloring import Script
+from coloring import Script, layer, palette, pot_launch, pot_point
 from scenario import ScenarioTest, by_tag, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -24,7 +24,6 @@ OPEN = ("wait 1\ntap 640 200\nwait 0.5\n"
 
 TINT = {411: (20, 70, 133), 412: (144, 46, 35), 413: (20, 180, 30), 414: (254, 66, 20),
         415: (255, 85, 88), 416: (236, 209, 14), 417: (127, 31, 95), 418: (248, 55, 50)}
-POT_W, POT_H = 130, 170
 EGG_X = 678
 RISE = {2: 60, 3: 230, 4: 410, 5: 660}  # where the egg stands from each step on
 EGG_START_Y = -175
@@ -55,10 +54,6 @@ HALF = 21                 # the screenshot "half coloured" is taken after this l
 EGG_BOX_POINT = (640, 220)  # on the small egg at the bottom, above the palette
 
 
-def layer(dump):
-    return dump["children"][0]
-
-
 def egg(dump):
     return by_tag(layer(dump), 10)
 
@@ -72,23 +67,6 @@ def tap_point(tag, step, low=False):
     a = L.AREAS[tag - 21]
     x, ey = a.tap_point(y, 140, 185) if low else a.tap_point(y)
     return (round(x - L.MID + EGG_X), round(ey - L.H / 2 + y))
-
-
-def palette(dump):
-    return [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
-
-
-def pot_launch(dump, tag):
-    view = palette(dump)
-    container = view["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (view["x"] + container["x"] + pot["x"] + POT_W / 2,
-            view["y"] + container["y"] + pot["y"] + POT_H / 2)
-
-
-def pot_point(dump, tag):
-    b = by_tag(palette(dump), tag, "MQColorSprite")["box"]
-    return (round(b[0] + b[2] / 2), round(b[1] + b[3] / 2))
 
 
 class Probe:

@@ -6,8 +6,8 @@ English and in Chinese; the seed layouts; and the way home."""
 import math
 import unittest
 
-from coloring import Script
-from scenario import ScenarioTest, by_tag, find, run
+from coloring import Script, layer, pot_launch, pot_point
+from scenario import ScenarioTest, run
 
 FRAME = 1 / 60
 # Main menu -> unit chooser -> one slot right (the flower garden) -> open it. Script time after
@@ -34,7 +34,6 @@ FLOWERS = {411: ("J", 255, 250, 3, (3, 9)), 412: ("I", 254, 249, 11, (11, 14)),
            417: ("B", 249, 252, 5, (5, 8)), 418: ("C", 249, 249, 6, (6, 12)),
            419: ("F", 249, 249, 3, (3, 10)), 420: ("H", 249, 249, 4, (4, 10)),
            421: ("A", 249, 249, 7, (7, 13))}
-POT_W, POT_H = 130, 170
 FLOWER_H = 206
 TICK = 2.5
 # (pot, seed, where in the seed's box): the first seed is coloured twice, the second is
@@ -42,10 +41,6 @@ TICK = 2.5
 PLAN = [(418, 0, "centre"), (416, 1, "corner"), (413, 0, "centre"), (411, 2, "centre"),
         (417, 3, "centre"), (415, 4, "centre"), (414, 5, "centre"), (412, 6, "centre")]
 FINAL = {0: 413, 1: 416, 2: 411, 3: 417, 4: 415, 5: 414, 6: 412}
-
-
-def layer(dump):
-    return dump["children"][0]
 
 
 def coloured_seeds(d):
@@ -58,21 +53,6 @@ def coloured_seeds(d):
 def plain_seeds(d):
     return {n["z"] // 100: n for n in layer(d)["children"]
             if n["class"] == "Sprite" and n["z"] % 100 == 1 and n.get("frame") == "s191seed.png"}
-
-
-def pot_centre(d, tag):
-    palette = [n for n in layer(d)["children"] if n["class"] == "PaletteScrollView"][0]
-    b = by_tag(palette, tag, "MQColorSprite")["box"]
-    return (round(b[0] + b[2] / 2), round(b[1] + b[3] / 2))
-
-
-def pot_launch(d, tag):
-    """Where the paint copy of a pot starts: the pot's screen position plus half a pot."""
-    palette = [n for n in layer(d)["children"] if n["class"] == "PaletteScrollView"][0]
-    container = palette["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (palette["x"] + container["x"] + pot["x"] + POT_W / 2,
-            palette["y"] + container["y"] + pot["y"] + POT_H / 2)
 
 
 def named(d, prefix):
@@ -98,7 +78,7 @@ class Play:
         self.touches, self.targets = [], []
         second = 2
         for i, (tag, seed, where) in enumerate(PLAN):
-            s.at(second + 0.1).tap(pot_centre(self.open, tag))
+            s.at(second + 0.1).tap(pot_point(self.open, tag))
             if where == "corner":
                 b = boxes[seed]
                 target = (b[0] + 2, b[1] + 2)

@@ -10,8 +10,8 @@ import unittest
 
 import cairo
 
-from coloring import Script, TINT, WORD, layer, palette
-from scenario import RESOURCES, ScenarioTest, by_tag, find, run
+from coloring import Script, TINT, WORD, layer, palette, pot_launch, pot_point
+from scenario import RESOURCES, ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
 # Main menu -> unit chooser -> two slots to the left -> the centred unit (hairstyle). The
@@ -20,7 +20,6 @@ OPEN = ("wait 1\ntap 640 200\nwait 0.5\ndrag 700 384 600 384 0.25\nwait 1\n"
         "drag 700 384 600 384 0.25\nwait 1\ntap 640 384\n")
 
 GREEN = (20, 180, 30)
-POT_W, POT_H = 130, 170
 HIT_TAGS = {n: 10 + n for n in range(1, 11)}
 HIT_TAGS.update({11: 121, 12: 122, 13: 123})
 HIT_AT = {1: (367, 327), 2: (442, 314), 3: (487, 329), 4: (520, 320), 5: (576, 332),
@@ -135,19 +134,6 @@ def twins(dump):
 def picture(dump, frame_prefix, z):
     return [n for n in layer(dump)["children"]
             if (n.get("frame") or "").startswith(frame_prefix) and n["z"] == z][0]
-
-
-def pot_launch(dump, tag):
-    view = palette(dump)
-    container = view["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (view["x"] + container["x"] + pot["x"] + POT_W / 2,
-            view["y"] + container["y"] + pot["y"] + POT_H / 2)
-
-
-def pot_point(dump, tag):
-    box = by_tag(palette(dump), tag, "MQColorSprite")["box"]
-    return (round(box[0] + box[2] / 2), round(box[1] + box[3] / 2))
 
 
 class Probe:

@@ -5,7 +5,7 @@ import functools
 import math
 import unittest
 
-from coloring import Script, TINT, WORD, centre, layer
+from coloring import Script, TINT, WORD, centre, layer, pot_launch, pot_point
 from scenario import ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
@@ -24,7 +24,6 @@ FACE_SCALE = {1: 0.65, 2: 0.75, 3: 0.65, 4: 0.75, 5: 1.0, 6: 0.75, 7: 0.65}
 # The motions last 2, 1, 1, 2, 1, 0.5 and 1 s, each used once.
 MOTION_TIMES = [0.5, 1, 1, 1, 1, 2, 2]
 
-POT_W, POT_H = 130, 170
 # When the finale is looked at, in seconds from the gathering: before it; gathered with the rain
 # falling and the worm up; the worm walking left; talking with the first sentence; both
 # pictures hidden; the second sentence; hidden again.
@@ -42,22 +41,6 @@ def bodies(dump):
 
 def inside(box, p):
     return box[0] <= p[0] <= box[0] + box[2] and box[1] <= p[1] <= box[1] + box[3]
-
-
-def pot_launch(dump, tag):
-    """Where the paint copy of a pot starts: the pot's screen position plus half a pot."""
-    palette = [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
-    container = palette["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (palette["x"] + container["x"] + pot["x"] + POT_W / 2,
-            palette["y"] + container["y"] + pot["y"] + POT_H / 2)
-
-
-def pot_point(dump, tag):
-    palette = [n for n in layer(dump)["children"] if n["class"] == "PaletteScrollView"][0]
-    pot = by_tag(palette, tag, "MQColorSprite")
-    x, y = centre(pot["box"])
-    return (round(x), round(y))
 
 
 class Probe:

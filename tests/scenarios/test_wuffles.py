@@ -5,7 +5,7 @@ English and Chinese, the refusals and the way home."""
 import math
 import unittest
 
-from coloring import Script, TINT, WORD, centre, layer, palette, pot_point
+from coloring import Script, TINT, WORD, centre, layer, palette, pot_launch, pot_point
 from scenario import ScenarioTest, by_tag, run
 
 # Main menu -> unit chooser -> four slots over to the wuffles -> open. Script time after OPEN
@@ -14,7 +14,6 @@ OPEN = ("wait 1\ntap 640 200\nwait 0.5\n"
         + "drag 600 384 700 384 0.25\nwait 1\n" * 4
         + "tap 640 384\n")
 
-POT_W, POT_H = 130, 170
 # The pots in view while the palette rests at its start.
 COLOURS = [418, 414, 416, 413, 411, 417, 415, 412, 419]
 
@@ -46,14 +45,6 @@ def paint_node(piece):
 
 def inside(box, point):
     return box[0] <= point[0] <= box[0] + box[2] and box[1] <= point[1] <= box[1] + box[3]
-
-
-def pot_launch(dump, tag):
-    view = palette(dump)
-    container = view["children"][0]
-    pot = by_tag(container, tag, "MQColorSprite")
-    return (view["x"] + container["x"] + pot["x"] + POT_W / 2,
-            view["y"] + container["y"] + pot["y"] + POT_H / 2)
 
 
 def sentence_box(dump):
