@@ -10,6 +10,7 @@ import os
 import plistlib
 import unittest
 
+import coloring
 from coloring import WORD, layer, palette
 from scenario import RESOURCES, ScenarioTest, run
 
@@ -84,17 +85,12 @@ def probe():
     return Probe()
 
 
-class Script:
-    """A script whose clock is kept in frames from the scene's start."""
+class Script(coloring.Script):
+    """The units' frame-timed script, with dumps that wait until the clock passes their time."""
 
     def __init__(self):
-        self.lines = [OPEN]
-        self.frame = 0
+        super().__init__(OPEN)
         self.pending = []  # (seconds, dump name), written once the clock passes them
-
-    @property
-    def t(self):
-        return self.frame / 60
 
     def later(self, seconds, name):
         self.pending.append((seconds, name))
@@ -104,38 +100,14 @@ class Script:
     def at(self, seconds):
         while self.pending and self.pending[0][0] <= seconds:
             when, name = self.pending.pop(0)
-            self._move(when)
+            super().at(when)
             self.dump(name)
-        return self._move(seconds)
-
-    def _move(self, seconds):
-        target = round(seconds * 60)
-        assert target >= self.frame, (seconds, self.t)
-        if target > self.frame:
-            self.lines.append(f"frames {target - self.frame}\n")
-        self.frame = target
-        return self
-
-    def tap(self, point):
-        self.lines.append(f"tap {point[0]} {point[1]}\n")
-        self.frame += 2
-        return self
+        return super().at(seconds)
 
     def raw(self, text, frames):
         self.lines.append(text)
         self.frame += frames
         return self
-
-    def dump(self, name):
-        self.lines.append(f"dump {name}\n")
-        return self
-
-    def screenshot(self, name):
-        self.lines.append(f"screenshot {name}\n")
-        return self
-
-    def text(self):
-        return "".join(self.lines)
 
 
 class Drop:
