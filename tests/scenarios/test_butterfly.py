@@ -108,17 +108,12 @@ class Play:
         return self.run.dump(f"finale{offset}.json")
 
 
-_plays = {}
-
-
+@functools.cache
 def play(language):
     """language: "en", "zh" or 2 (a stored flag the menu never writes)."""
-    if language not in _plays:
-        if language == 2:
-            _plays[language] = Play(writable=settings_folder(2))
-        else:
-            _plays[language] = Play("--lang", language)
-    return _plays[language]
+    if language == 2:
+        return Play(writable=settings_folder(2))
+    return Play("--lang", language)
 
 
 def frame_number(name, prefix):

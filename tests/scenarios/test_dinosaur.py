@@ -143,13 +143,9 @@ class Play:
         return self.run.dump(f"finale{offset}.json")
 
 
-_plays = {}
-
-
+@functools.cache
 def play(language):
-    if language not in _plays:
-        _plays[language] = Play("--lang", language)
-    return _plays[language]
+    return Play("--lang", language)
 
 
 class Stage(ScenarioTest):

@@ -2,6 +2,7 @@
 the bubbles that rise and pop, the lion's two sentences in English and in Chinese, and the
 way home."""
 
+import functools
 import unittest
 
 from coloring import Script, TINT, WORD, layer
@@ -125,13 +126,9 @@ class Play:
         self.t0 = self.run.of("scene", layer="DrinksLayer")[0]["t"]
 
 
-_plays = {}
-
-
+@functools.cache
 def play(lang):
-    if lang not in _plays:
-        _plays[lang] = Play(lang)
-    return _plays[lang]
+    return Play(lang)
 
 
 class Colouring(ScenarioTest):

@@ -146,13 +146,9 @@ class Play:
         return [e for e in self.run.of("effect", op="play") if e["file"] in files]
 
 
-_plays = {}
-
-
+@functools.cache
 def play(language):
-    if language not in _plays:
-        _plays[language] = Play("--lang", language)
-    return _plays[language]
+    return Play("--lang", language)
 
 
 class Stage(ScenarioTest):

@@ -3,6 +3,7 @@ them twice, one at a transparent corner of its box), the rain, the seeds sprouti
 tick into the flower of their colour, the celebration and the lion's two sentences, in
 English and in Chinese; the seed layouts; and the way home."""
 
+import functools
 import math
 import unittest
 
@@ -118,13 +119,9 @@ class Play:
         return math.dist(pot_launch(self.open, tag), self.targets[i]) / 1300
 
 
-_plays = {}
-
-
+@functools.cache
 def play(lang):
-    if lang not in _plays:
-        _plays[lang] = Play(lang)
-    return _plays[lang]
+    return Play(lang)
 
 
 class Opening(ScenarioTest):

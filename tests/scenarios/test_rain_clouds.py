@@ -190,13 +190,9 @@ class Play:
         self.t0 = self.run.of("scene", layer="DrawcloudLayer")[0]["t"]
 
 
-_plays = {}
-
-
+@functools.cache
 def play(lang):
-    if lang not in _plays:
-        _plays[lang] = Play("--lang", lang)
-    return _plays[lang]
+    return Play("--lang", lang)
 
 
 class Colouring(ScenarioTest):

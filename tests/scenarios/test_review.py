@@ -199,13 +199,9 @@ class Play:
         return out
 
 
-_plays = {}
-
-
+@functools.cache
 def play(language):
-    if language not in _plays:
-        _plays[language] = Play("--lang", language)
-    return _plays[language]
+    return Play("--lang", language)
 
 
 class Parade(ScenarioTest):
