@@ -18,7 +18,7 @@ bool DesktopHost::callStatic(const std::string& className, const std::string& me
   if (game && is("sendMSG_PlayVedio", "()V")) {
     videoRequested_ = true;
     videoFrames_ = 0;
-    videoEndsAt = kiln::Engine::instance().totalTime() + config_.introSeconds;
+    videoEndsAt_ = kiln::Engine::instance().totalTime() + config_.introSeconds;
     return true;
   }
   if (game && is("sendMSG_ColoseAPPDialog", "()V")) {
@@ -58,7 +58,7 @@ bool DesktopHost::callStatic(const std::string& className, const std::string& me
 
 void DesktopHost::beforeFrame() {
   if (videoRequested_ && !config_.holdIntro) {
-    bool due = config_.introSeconds > 0 ? kiln::Engine::instance().totalTime() >= videoEndsAt
+    bool due = config_.introSeconds > 0 ? kiln::Engine::instance().totalTime() >= videoEndsAt_
                                         : videoFrames_ >= 1;
     ++videoFrames_;
     if (due) {

@@ -42,7 +42,7 @@ class DesktopHost : public HostChannel {
  private:
   Config config_;
   bool videoRequested_ = false;
-  double videoEndsAt = 0;
+  double videoEndsAt_ = 0;
   int videoFrames_ = 0;
   bool closeQuestionPending_ = false;
 };
