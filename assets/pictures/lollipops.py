@@ -172,7 +172,9 @@ def bitten(ctx, w, h, bite):
 # --- the sentence box -------------------------------------------------------------------
 
 def sentence_box(ctx, w, h):
-    bx, by, bw, bh = 8, 16, w - 16, h - 62
+    # the finale places the box 5 px past the screen's right edge: the body keeps clear of the
+    # frame's last 20 px
+    bx, by, bw, bh = 8, 16, w - 28, h - 62
     tx = w * 0.62
     ctx.new_path()
     rounded_rect(ctx, bx, by + 5, bw, bh, 50)

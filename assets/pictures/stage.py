@@ -214,9 +214,10 @@ def hand(ctx, w, h):
     ctx.restore()
 
 
-def speech_box(ctx, w, h, tail="left"):
-    """A white speech bubble; the body fills the top 80 % and the tail points down."""
-    bx, by, bw, bh = 8, 8, w - 16, h * 0.78
+def speech_box(ctx, w, h, tail="left", right=8):
+    """A white speech bubble; the body fills the top 80 % and the tail points down. `right` is
+    the clear margin on the right of the body."""
+    bx, by, bw, bh = 8, 8, w - 8 - right, h * 0.78
     tx = w * 0.2 if tail == "left" else w * 0.8
     d = -1 if tail == "left" else 1
     ctx.new_path()
@@ -249,4 +250,6 @@ add_file("list.png", 110, 110, home_button)
 add_file("back.png", 110, 110, back_button)
 add_file("hand.png", 180, 210, hand)
 add_frame("pubImages", "u16SenBox0001.png", 480, 180, speech_box, tail="right")
-add_frame("pubImages", "u16SenBox0002.png", 480, 180, speech_box, tail="left")
+# Finales place this one against the screen's right edge (the Christmas tree's reaches 10 px
+# past it), so its body keeps clear of the frame's last 20 px.
+add_frame("pubImages", "u16SenBox0002.png", 480, 180, speech_box, tail="left", right=20)
