@@ -17,6 +17,7 @@
 #include "recommend/MD5.h"
 #include "render/Image.h"
 #include "resource/FileSystem.h"
+#include "resource/Json.h"
 #include "storage/Settings.h"
 
 namespace {
@@ -47,7 +48,6 @@ bool isWebAddress(const std::string& address) {
 
 // Why a parsed reply is not a list we can use, or null when it is.
 const char* replyProblem(const rapidjson::Document& reply) {
-  if (reply.HasParseError()) return "not JSON";
   if (!reply.IsObject()) return "the root is not an object";
   auto code = reply.FindMember("code");
   if (code == reply.MemberEnd() || !code->value.IsString()) return "no string \"code\"";
@@ -187,10 +187,17 @@ void MQHttpSingleton::httpRequestCompleted(kiln::HttpClient* sender,
   }
   std::string text = response->bodyText();
   rapidjson::Document reply;
-  reply.Parse(text.data(), text.size());
-  if (const char* problem = replyProblem(reply)) {
-    // The busy flag stays set: a server that answers like this is not asked again.
-    kiln::log("recommendation list ignored: %s", problem);
+  std::string problem;
+  if (!kiln::parseJson(text, reply, &problem)) {
+    problem = "not JSON (" + problem + ")";
+  } else if (const char* shape = replyProblem(reply)) {
+    problem = shape;
+  }
+  if (!problem.empty()) {
+    // The busy flag stays set: a server that answers like this is not asked again. The board
+    // shows what the cache holds, as without a network.
+    kiln::log("recommendation list ignored: %s", problem.c_str());
+    iconList_ = folderList_;
     return;
   }
   const rapidjson::Value& apps = reply["obj"][kNewAppsKey];

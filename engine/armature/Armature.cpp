@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "resource/FileSystem.h"
+#include "resource/Json.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteFrameCache.h"
 
@@ -24,10 +25,10 @@ std::string text(const rapidjson::Value& object, const char* key) {
   return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
 }
 
-bool parse(const std::string& json, ArmatureData& out) {
+// False when the text is not an armature; `jsonError` is set when it is not JSON at all.
+bool parse(const std::string& json, ArmatureData& out, std::string* jsonError) {
   rapidjson::Document doc;
-  doc.Parse(json.c_str(), json.size());
-  if (doc.HasParseError() || !doc.IsObject()) return false;
+  if (!parseJson(json, doc, jsonError) || !doc.IsObject()) return false;
   out.name = text(doc, "name");
   if (out.name.empty()) return false;
   auto size = doc.FindMember("size");
@@ -114,8 +115,13 @@ bool ArmatureDataManager::addArmatureFile(const std::string& picture, const std:
   auto json = FileSystem::instance().readText(exportFile);
   if (!json) return false;
   ArmatureData data;
-  if (!parse(*json, data)) {
-    log("kiln: malformed armature file \"%s\"", exportFile.c_str());
+  std::string jsonError;
+  if (!parse(*json, data, &jsonError)) {
+    if (jsonError.empty()) {
+      log("kiln: malformed armature file \"%s\"", exportFile.c_str());
+    } else {
+      log("kiln: malformed armature file \"%s\" (%s)", exportFile.c_str(), jsonError.c_str());
+    }
     return false;
   }
   armatures_[data.name] = std::move(data);

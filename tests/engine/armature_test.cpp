@@ -9,6 +9,7 @@
 #include "scene/Scene.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteFrameCache.h"
+#include "support/SmallStackThread.h"
 #include "testing/Harness.h"
 
 using namespace kiln;
@@ -105,4 +106,32 @@ TEST_F(ArmatureFixture, UnknownNamesAndBrokenFilesAreRefusedWithALogLine) {
   ASSERT_NE(hero, nullptr);
   EXPECT_FALSE(hero->play("Dance"));
   EXPECT_TRUE(h.logged("kiln: armature \"Hero\" has no animation \"Dance\""));
+}
+
+TEST_F(ArmatureFixture, DeeplyNestedFilesAreRefusedWithOneLineEvenOnASmallStack) {
+  struct Case {
+    const char* file;
+    std::string json;
+    std::string line;
+  };
+  const std::string deepBone =
+      "{\"name\": \"Deep\", \"bones\": [{\"name\": \"b\", \"x\": " + std::string(100000, '[') +
+      std::string(100000, ']') + "}]}";
+  const Case cases[] = {
+      {"brackets.json", std::string(200000, '['),
+       "kiln: malformed armature file \"brackets.json\" (nested deeper than 256 at offset 256)"},
+      {"bone.json", deepBone,
+       "kiln: malformed armature file \"bone.json\" (nested deeper than 256 at offset 299)"},
+  };
+  for (const Case& c : cases) write(c.file, c.json);
+  Harness h;
+  testsupport::runOnSmallStack(testsupport::kJniThreadStackBytes, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.file);
+      EXPECT_FALSE(
+          ArmatureDataManager::instance().addArmatureFile("hero.png", "hero.plist", c.file));
+      EXPECT_TRUE(h.logged(c.line));
+    }
+  });
+  EXPECT_EQ(ArmatureDataManager::instance().find("Deep"), nullptr);
 }

@@ -22,6 +22,7 @@
 #include "resource/FileSystem.h"
 #include "storage/Settings.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/SmallStackThread.h"
 
 namespace {
 
@@ -382,6 +383,32 @@ TEST_F(MQHttpSingletonTest, RepliesOfTheWrongShapeChangeNothingAndAreNotAskedAga
     pump();
     EXPECT_THAT(server_.receivedTargets(), ElementsAre(kListTarget)) << "no second request";
     EXPECT_THAT(cacheListing(), IsEmpty());
+    MQHttpSingleton::resetForTests();
+  }
+}
+
+TEST_F(MQHttpSingletonTest, DeeplyNestedRepliesAreIgnoredAndTheStoredIconsShown) {
+  // Each fits well inside the list's size cap; a recursive parse overflows the stack on all.
+  const std::string hostile[] = {
+      std::string(200000, '['),
+      "{\"code\":\"0\",\"obj\":{\"7:新品上线\":" + std::string(200000, '['),
+      std::string(100000, '[') + std::string(100000, ']'),
+  };
+  const std::string stored = icon("/icons/stored.png");
+  storeInCache(iconName(stored), pngBytes(1));
+  for (const std::string& body : hostile) {
+    SCOPED_TRACE(body.substr(0, 40));
+    logs_.clear();
+    server_.serve("/goods/goodsinfo", HttpReply::text(body));
+    // On a thread with the stack a JNI thread has, as on a phone.
+    testsupport::runOnSmallStack(testsupport::kJniThreadStackBytes, [&] {
+      MQHttpSingleton* singleton = start();
+      EXPECT_THAT(logsContaining("recommendation list ignored: "),
+                  ElementsAre(HasSubstr("nested deeper than 256")));
+      EXPECT_TRUE(singleton->isBusy()) << "not asked again";
+      EXPECT_THAT(singleton->getIconsArray(), ElementsAre(iconName(stored)));
+      EXPECT_THAT(cacheListing(), ElementsAre(iconName(stored))) << "nothing pruned";
+    });
     MQHttpSingleton::resetForTests();
   }
 }

@@ -211,6 +211,22 @@ class MoreAppsBoard(ScenarioTest):
         self.assertEqual(self.shown(r), [(0, self.cached(a))])
         self.assertEqual(icon_of(board_of(r.dump("d.json")))["file"], self.cached(a))
 
+    def test_a_deeply_nested_list_is_ignored_and_the_board_shows_the_stored_icon(self):
+        a = self.server.url("/icons/a.png")
+        self.server.serve(LIST, (200, list_body([a])), (200, b"[" * 200000))
+        self.server.serve("/icons/a.png", (200, png(10)))
+        self.online("wait 1\n")
+
+        r = self.online("wait 18\ndump d.json\n")
+        self.assertEqual(self.server.asked.count(LIST + "?platform=2"), 2)
+        ignored = [m for m in r.logs() if m.startswith("recommendation list ignored: ")]
+        self.assertEqual(len(ignored), 1)
+        self.assertIn("nested deeper than", ignored[0])
+        # The list was not accepted: nothing is pruned, the stored icon comes at the change.
+        self.assertTrue(os.path.exists(self.cached(a)))
+        self.assertChangesAt(r, [self.cached(a)])
+        self.assertEqual(icon_of(board_of(r.dump("d.json")))["file"], self.cached(a))
+
     def test_the_board_hangs_only_when_the_clock_is_past_the_date(self):
         for clock, present in (("1484729712", False), ("1484729713", True)):
             with self.subTest(clock=clock):
