@@ -38,6 +38,24 @@ class Reader {
   }
   float number(const char* key, float fallback) { return number({key}, fallback); }
 
+  std::optional<float> optionalNumber(const char* key) {
+    if (!map_.find(key)) return std::nullopt;
+    return number(key, 0);
+  }
+
+  // <true/>, <false/>, a number (non-zero is true) or its text, or true / false / yes / no.
+  bool flag(const char* key, bool fallback) {
+    const Value* value = map_.find(key);
+    if (!value) return fallback;
+    bool readable = value->type() == Value::Type::Bool || value->isNumber() || value->isString();
+    // A value the reader cannot tell answers with the fallback it is given.
+    if (!readable || value->asBool(false) != value->asBool(true)) {
+      fail(key, "is not a truth value");
+      return fallback;
+    }
+    return value->asBool();
+  }
+
   std::string text(const char* key) {
     const Value* value = map_.find(key);
     if (!value) return {};
@@ -95,6 +113,7 @@ std::optional<ParticleConfig> readParticleConfig(const ValueMap& dictionary,
   c.maxParticles =
       static_cast<int>(std::clamp(maxParticles, 0.0f, static_cast<float>(kMaxParticlesCap)));
   c.duration = in.number("duration", c.duration);
+  c.emissionRate = in.optionalNumber("emissionRate");
   float type = in.number("emitterType", 0);
   if (type == 0)
     c.emitterType = ParticleConfig::EmitterType::Gravity;
@@ -145,6 +164,8 @@ std::optional<ParticleConfig> readParticleConfig(const ValueMap& dictionary,
 
   c.blendFunc.source = blendFactor(in, "blendFuncSource", c.blendFunc.source);
   c.blendFunc.destination = blendFactor(in, "blendFuncDestination", c.blendFunc.destination);
+  c.blendAdditive = in.flag("blendAdditive", false);
+  if (c.blendAdditive) c.blendFunc = {770, 1};  // GL_SRC_ALPHA, GL_ONE
 
   c.textureFileName = in.text("textureFileName");
   c.hasTextureImageData = in.present("textureImageData");

@@ -26,6 +26,9 @@ struct ParticleConfig {
 
   int maxParticles = 100;  // at most this many alive at once
   float duration = -1;     // seconds of emission; -1 emits until stopped
+  // Particles emitted a second; absent, maxParticles / particleLifespan (a full system's
+  // worth over one life). Negative rates emit nothing.
+  std::optional<float> emissionRate;
   EmitterType emitterType = EmitterType::Gravity;
   float particleLifespan = 1, particleLifespanVariance = 0;
   float angle = 0, angleVariance = 0;
@@ -59,9 +62,11 @@ struct ParticleConfig {
   ParticleColor finishColor;
   ParticleColor finishColorVariance{0, 0, 0, 0};
 
-  // As written in the file: GL blend factors meant for pictures with straight alpha
-  // (770 / 771 normal, 770 / 1 additive). See drawingBlendFunc.
+  // GL blend factors meant for pictures with straight alpha (770 / 771 normal, 770 / 1
+  // additive), as written in the file, except that blendAdditive true makes them 770 / 1
+  // whatever the file's factors say. See drawingBlendFunc.
   BlendFunc blendFunc{770, 771};
+  bool blendAdditive = false;
 
   // The picture of one particle: a resource name, relative to the file's folder or to the
   // resource root; and whether the file embeds the picture (textureImageData).
@@ -70,7 +75,8 @@ struct ParticleConfig {
 };
 
 // Reads a particle file's dictionary. A key whose value is not a number (or a number's
-// text), or an emitter type other than 0 and 1, makes it malformed: nothing, and one log
+// text), a truth key that is neither a boolean nor a number nor "true" / "false" / "yes" /
+// "no", or an emitter type other than 0 and 1, makes it malformed: nothing, and one log
 // line naming `nameForLog` and the key.
 std::optional<ParticleConfig> readParticleConfig(const ValueMap& dictionary,
                                                  const std::string& nameForLog);

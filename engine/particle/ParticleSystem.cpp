@@ -96,9 +96,12 @@ bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::s
   config_ = std::move(*config);
   if (!loadTexture(dictionary, folder, nameForLog)) return false;
   blend_ = drawingBlendFunc(config_.blendFunc);
-  emissionRate_ = config_.particleLifespan > 0
-                      ? static_cast<float>(config_.maxParticles) / config_.particleLifespan
-                      : 0;
+  if (config_.emissionRate)
+    setEmissionRate(*config_.emissionRate);
+  else
+    emissionRate_ = config_.particleLifespan > 0
+                        ? static_cast<float>(config_.maxParticles) / config_.particleLifespan
+                        : 0;
   particles_.reserve(static_cast<std::size_t>(std::min(config_.maxParticles, 1024)));
   return true;
 }

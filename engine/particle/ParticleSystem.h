@@ -37,10 +37,10 @@ struct Particle {
 // A node that emits and draws particles as a particle file describes them (ParticleConfig).
 //
 // While the system is on the stage it advances every frame: live particles age and move,
-// and an active system emits maxParticles / particleLifespan particles a second, never
-// holding more than maxParticles. A system with a duration stops emitting when it has
-// passed; it is finished once the last particle has died, and with auto-remove it then
-// removes itself from its parent.
+// and an active system emits its emission rate (the file's emissionRate, or else
+// maxParticles / particleLifespan) particles a second, never holding more than maxParticles. A
+// system with a duration stops emitting when it has passed; it is finished once the last particle
+// has died, and with auto-remove it then removes itself from its parent.
 //
 // Movement is free by default: the particles fly in the parent's space from where they were
 // emitted, so moving the system leaves a trail rather than dragging its particles along.
@@ -93,7 +93,8 @@ class ParticleSystem : public Node {
   bool isFinished() const { return !active_ && particles_.empty(); }
   void setAutoRemoveOnFinish(bool remove) { autoRemove_ = remove; }
   bool isAutoRemoveOnFinish() const { return autoRemove_; }
-  // Particles a second; maxParticles / particleLifespan (0 for a lifespan of 0) unless set.
+  // Particles a second: the file's emissionRate, else maxParticles / particleLifespan (0 for a
+  // lifespan of 0), unless set.
   float emissionRate() const { return emissionRate_; }
   void setEmissionRate(float perSecond) { emissionRate_ = perSecond > 0 ? perSecond : 0; }
   // Seconds; -1 emits until stopped. Counted from creation or the last reset.

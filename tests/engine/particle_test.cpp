@@ -268,6 +268,55 @@ TEST(ParticleConfigTest, BlendFactorsAreMadePremultiplied) {
   }
 }
 
+TEST(ParticleConfigTest, EmissionRateAndAdditiveBlendingAreRead) {
+  struct Row {
+    const char* name;
+    ValueMap dictionary;
+    std::optional<float> rate;
+    bool additive;
+    BlendFunc blend;
+  };
+  const std::vector<Row> rows = {
+      {"neither key", {}, std::nullopt, false, {770, 771}},
+      {"a rate", {{"emissionRate", 25.0}}, 25.0f, false, {770, 771}},
+      {"a rate as text", {{"emissionRate", "12.5"}}, 12.5f, false, {770, 771}},
+      {"a rate of 0", {{"emissionRate", 0}}, 0.0f, false, {770, 771}},
+      {"additive true", {{"blendAdditive", true}}, std::nullopt, true, {770, 1}},
+      {"additive 1", {{"blendAdditive", 1}}, std::nullopt, true, {770, 1}},
+      {"additive YES", {{"blendAdditive", "YES"}}, std::nullopt, true, {770, 1}},
+      {"additive over the file's factors",
+       {{"blendAdditive", true}, {"blendFuncSource", 1}, {"blendFuncDestination", 771}},
+       std::nullopt,
+       true,
+       {770, 1}},
+      {"additive false keeps the factors",
+       {{"blendAdditive", false}, {"blendFuncSource", 774}, {"blendFuncDestination", 0}},
+       std::nullopt,
+       false,
+       {774, 0}},
+      {"additive 0", {{"blendAdditive", 0}}, std::nullopt, false, {770, 771}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::optional<ParticleConfig> c = readParticleConfig(row.dictionary, row.name);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->emissionRate, row.rate);
+    EXPECT_EQ(c->blendAdditive, row.additive);
+    EXPECT_EQ(c->blendFunc, row.blend);
+  }
+
+  // Values that say neither a rate nor yes or no make the file malformed.
+  const ValueMap malformed[] = {
+      {{"emissionRate", "often"}},
+      {{"emissionRate", ValueVector{1}}},
+      {{"blendAdditive", "sometimes"}},
+      {{"blendAdditive", ValueMap{{"on", true}}}},
+  };
+  for (const ValueMap& dictionary : malformed) {
+    EXPECT_FALSE(readParticleConfig(dictionary, "bad").has_value()) << writePlist(dictionary);
+  }
+}
+
 // ---- emission
 
 TEST_F(ParticleTest, EmissionFollowsMaxParticlesOverLifespan) {
@@ -302,6 +351,57 @@ TEST_F(ParticleTest, EmissionFollowsMaxParticlesOverLifespan) {
     }
     EXPECT_EQ(system->particleCount(), c.expected);
     EXPECT_LE(most, static_cast<std::size_t>(c.maxParticles));
+    system->removeFromParent();
+  }
+}
+
+TEST_F(ParticleTest, AFileEmissionRateSetsParticlesPerSecond) {
+  // Without the key this file emits 100 / 10 = 10 a second.
+  struct Case {
+    const char* name;
+    Value rate;  // null: no emissionRate key
+    std::size_t afterOneSecond;
+  };
+  const std::vector<Case> cases = {
+      {"absent: maxParticles over lifespan", Value(), 10},
+      {"faster", 30.0, 30},
+      {"slower", 4, 4},
+      {"fractional rates carry over", 2.5, 2},
+      {"more than fits: capped at maxParticles", 1000.0, 100},
+      {"zero emits nothing", 0, 0},
+      {"negative emits nothing", -5.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ValueMap effect{{"maxParticles", 100}, {"particleLifespan", 10.0}};
+    if (!c.rate.isNull()) effect.set("emissionRate", c.rate);
+    ParticleSystem* system = ParticleSystem::create(writeEffect("rate.plist", effect));
+    ASSERT_NE(system, nullptr);
+    scene_->addChild(system);
+    h.wait(1);
+    EXPECT_EQ(system->particleCount(), c.afterOneSecond);
+    system->removeFromParent();
+  }
+}
+
+TEST_F(ParticleTest, BlendAdditiveDrawsAdditively) {
+  writeFile("dot.png", png({255, 255, 255, 255}));
+  const std::pair<Value, BlendFunc> cases[] = {
+      {true, BlendFunc::additive()},
+      {false, BlendFunc::normal()},
+  };
+  for (const auto& [additive, expected] : cases) {
+    ValueMap effect = with(steady(), {{"textureFileName", "dot.png"},
+                                      {"blendFuncSource", 770},
+                                      {"blendFuncDestination", 771},
+                                      {"blendAdditive", additive}});
+    ParticleSystem* system = ParticleSystem::create(writeEffect("glow.plist", effect));
+    ASSERT_NE(system, nullptr);
+    scene_->addChild(system);
+    h.wait(1);
+    DrawList list = drawn(scene_);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].quad.blend, expected) << additive.asBool();
     system->removeFromParent();
   }
 }
