@@ -26,5 +26,13 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq >/dev/null
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt's own chatter (debconf notes, unpacking lines) is shown only when it fails.
+apt_log=$(mktemp)
+if ! { "${sudo_cmd[@]}" apt-get update -qq &&
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$apt_log" 2>&1; then
+  cat "$apt_log" >&2
+  rm -f "$apt_log"
+  echo "install-deps: apt-get failed" >&2
+  exit 1
+fi
+rm -f "$apt_log"

@@ -6,8 +6,16 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 export JAVA_HOME=${JAVA_HOME:-$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")}
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target fennerwick content
+# The build's own output goes to a log, shown only when the build fails.
+mkdir -p build
+build_log="build/run-build.log"
+echo "Building the game and its content (the first build takes a few minutes)..."
+if ! { cmake --preset release && cmake --build --preset release -j "$jobs" --target fennerwick content; } \
+  >"$build_log" 2>&1; then
+  tail -n 40 "$build_log" >&2
+  echo "run.sh: the build failed; its whole output is in $(pwd)/$build_log" >&2
+  exit 1
+fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/fennerwick "$@"

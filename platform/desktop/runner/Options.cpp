@@ -39,7 +39,8 @@ bool parseSize(const std::string& text, int& w, int& h) {
 const char* usageText() {
   return "usage: fennerwick [--headless] [--script FILE] [--trace FILE] [--resources DIR]\n"
          "                  [--writable DIR] [--output DIR] [--seed N] [--clock T] [--lang en|zh]\n"
-         "                  [--size WxH] [--hold-intro] [--network on|off] [--recommend-url URL]\n";
+         "                  [--size WxH] [--hold-intro] [--network on|off] [--recommend-url URL]\n"
+         "                  [--log]\n";
 }
 
 std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& error) {
@@ -57,6 +58,8 @@ std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& er
     std::string v;
     if (flag == "--headless") {
       o.headless = true;
+    } else if (flag == "--log") {
+      o.log = true;
     } else if (flag == "--hold-intro") {
       o.holdIntro = true;
     } else if (flag == "--help" || flag == "-h") {

@@ -19,6 +19,7 @@ struct RunnerOptions {
   bool holdIntro = false;
   bool network = false;
   std::string recommendUrl;
+  bool log = false;  // headless: echo the engine's log to standard error too
   bool help = false;
 };
 

@@ -209,6 +209,22 @@ bool askYesNo(const std::string& question) {
   return answer == 1;
 }
 
+// Keeps the engine's log off standard error while it lives.
+class QuietLog {
+ public:
+  explicit QuietLog(bool quiet) : quiet_(quiet) {
+    if (quiet_) kiln::setLogToStandardError(false);
+  }
+  ~QuietLog() {
+    if (quiet_) kiln::setLogToStandardError(true);
+  }
+  QuietLog(const QuietLog&) = delete;
+  QuietLog& operator=(const QuietLog&) = delete;
+
+ private:
+  bool quiet_;
+};
+
 void shutdownServices() {
   kiln::HttpClient::instance().shutdown();
   kiln::Engine::destroy();
@@ -237,6 +253,9 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     script = std::move(*parsed);
   }
   bool headless = options.headless || !hasDisplay();
+  // A headless terminal carries what was asked for and the runner's own errors; the engine's
+  // log still reaches the trace and the other listeners. A window keeps it on standard error.
+  QuietLog quiet(headless && !options.log);
   if (!options.output.empty() && !kiln::FileSystem::createFolder(options.output)) {
     std::fprintf(stderr, "fennerwick: cannot create the output folder \"%s\"\n",
                  options.output.c_str());
