@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the content generator and the tests need.
+# Installs the Debian packages the build, the content generator and the tests need, and any
+# named as arguments.
 # Idempotent and quiet: nothing is downloaded when every package is present.
 set -euo pipefail
 
@@ -13,6 +14,8 @@ packages=(
   openjdk-17-jdk-headless
   python3 python3-cairo espeak-ng lame vorbis-tools fonts-wqy-microhei libjpeg-turbo-progs
 )
+# A tool that needs more (tools/screenshots.sh) names its packages as arguments.
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
