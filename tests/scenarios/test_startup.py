@@ -121,6 +121,31 @@ class BadInput(unittest.TestCase):
             with self.subTest(args=args):
                 self.check_exit_2(args, needle)
 
+    def test_numbers_out_of_reach_are_bad_scripts(self):
+        # Each script's first line is the one tried; a bad second line stops every script
+        # before it runs, so a line that is accepted shows as an error on line 2 instead.
+        folder = scratch_folder("fw-numbers-")
+        day, frames_a_day, big = "86400", "5184000", "2147483648"
+        cases = [
+            ("wait 1e300", ":1: wait"), ("wait inf", ":1: wait"), ("wait nan", ":1: wait"),
+            ("wait -1", ":1: wait"), ("wait 86400.01", ":1: wait"), (f"wait {day}", ":2: "),
+            (f"frames {int(frames_a_day) + 1}", ":1: frames"), (f"frames {frames_a_day}", ":2: "),
+            ("frames 99999999999999999999", ":1: frames"),
+            ("drag 0 0 10 10 1e300", ":1: drag"), ("drag 0 0 10 10 inf", ":1: drag"),
+            (f"drag 0 0 10 10 {day}", ":2: "), ("drag 0 0 1e300 10 1", ":1: drag"),
+            ("tap 1e39 10", ":1: tap"), ("tap -inf 10", ":1: tap"), ("tap 1000001 10", ":1: tap"),
+            ("tap -1000000 2000", ":2: "),
+            (f"down {big} 1 1", ":1: down"), ("move 1 nan 1", ":1: move"),
+            (f"up -{big}1 1 1", ":1: up"), ("down 2147483647 1 1", ":2: "),
+            (f"host openLevel {big}", ":1: host openLevel"), ("host openLevel -2147483648", ":2: "),
+        ]
+        for line, needle in cases:
+            with self.subTest(line=line):
+                path = os.path.join(folder, "numbers.txt")
+                with open(path, "w") as f:
+                    f.write(line + "\ntap 10\n")
+                self.check_exit_2(["--script", path], "numbers.txt" + needle)
+
 
 class Determinism(ScenarioTest):
     def test_same_script_and_seed_give_the_same_trace(self):

@@ -1,11 +1,20 @@
 #include "runner/Script.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 namespace {
+
+// A script drives at most a virtual day in one command: anything longer is a typing slip, and
+// huge counts would run for ever or overflow when turned into frames.
+constexpr double kLongestSeconds = 24 * 60 * 60;
+constexpr long kMostFrames = 24L * 60 * 60 * 60;
+// Points far outside the design area are still useful (drags past the edge), but stay well
+// inside what a float holds exactly enough to move by whole points.
+constexpr double kFarthestPoint = 1e6;
 
 bool number(const std::string& text, double& out) {
   if (text.empty()) return false;
@@ -21,6 +30,15 @@ bool integer(const std::string& text, long& out) {
   char* end = nullptr;
   out = std::strtol(text.c_str(), &end, 10);
   return errno == 0 && *end == '\0';
+}
+
+bool seconds(const std::string& text, double& out) {
+  return number(text, out) && out >= 0 && out <= kLongestSeconds;
+}
+
+// A value that the host hands on as a 32-bit int (touch ids, unit ids).
+bool intValue(const std::string& text, long& out) {
+  return integer(text, out) && out >= INT_MIN && out <= INT_MAX;
 }
 
 }  // namespace
@@ -52,29 +70,29 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
     auto points = [&](std::size_t first, std::size_t n, float* out) {
       for (std::size_t i = 0; i < n; ++i) {
         double v = 0;
-        if (!number(w[first + i], v)) return false;
+        if (!number(w[first + i], v) || std::fabs(v) > kFarthestPoint) return false;
         out[i] = static_cast<float>(v);
       }
       return true;
     };
 
     if (name == "wait") {
-      if (!wantArgs(1) || !number(w[1], c.seconds) || c.seconds < 0)
-        return fail("wait wants a number of seconds >= 0");
+      if (!wantArgs(1) || !seconds(w[1], c.seconds))
+        return fail("wait wants a number of seconds from 0 to 86400");
       c.kind = Kind::Wait;
     } else if (name == "frames") {
-      if (!wantArgs(1) || !integer(w[1], c.count) || c.count < 0)
-        return fail("frames wants a whole number >= 0");
+      if (!wantArgs(1) || !integer(w[1], c.count) || c.count < 0 || c.count > kMostFrames)
+        return fail("frames wants a whole number from 0 to 5184000");
       c.kind = Kind::Frames;
     } else if (name == "tap") {
       float p[2];
-      if (!wantArgs(2) || !points(1, 2, p)) return fail("tap wants X Y");
+      if (!wantArgs(2) || !points(1, 2, p)) return fail("tap wants X Y (at most 1e6 points out)");
       c.kind = Kind::Tap;
       c.x1 = p[0], c.y1 = p[1];
     } else if (name == "down" || name == "move" || name == "up" || name == "cancel") {
       float p[2];
-      if (!wantArgs(3) || !integer(w[1], c.count) || !points(2, 2, p))
-        return fail(name + " wants ID X Y");
+      if (!wantArgs(3) || !intValue(w[1], c.count) || !points(2, 2, p))
+        return fail(name + " wants ID X Y (a 32-bit ID, at most 1e6 points out)");
       c.kind = name == "down"   ? Kind::Down
                : name == "move" ? Kind::Move
                : name == "up"   ? Kind::Up
@@ -82,8 +100,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
       c.x1 = p[0], c.y1 = p[1];
     } else if (name == "drag") {
       float p[4];
-      if (!wantArgs(5) || !points(1, 4, p) || !number(w[5], c.seconds) || c.seconds < 0)
-        return fail("drag wants X1 Y1 X2 Y2 S");
+      if (!wantArgs(5) || !points(1, 4, p) || !seconds(w[5], c.seconds))
+        return fail("drag wants X1 Y1 X2 Y2 S (at most 1e6 points out, 0 to 86400 s)");
       c.kind = Kind::Drag;
       c.x1 = p[0], c.y1 = p[1], c.x2 = p[2], c.y2 = p[3];
     } else if (name == "key") {
@@ -95,7 +113,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
       c.kind = Kind::Host;
       c.word = w[1];
       if (c.word == "openLevel") {
-        if (!wantArgs(2) || !integer(w[2], c.count)) return fail("host openLevel wants N");
+        if (!wantArgs(2) || !intValue(w[2], c.count))
+          return fail("host openLevel wants a 32-bit N");
       } else if (c.word == "playMovieEnd" || c.word == "closeApp" || c.word == "cancelCloseApp" ||
                  c.word == "toStarGame") {
         if (!wantArgs(1)) return fail("host " + c.word + " takes no argument");
