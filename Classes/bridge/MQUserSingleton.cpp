@@ -13,6 +13,9 @@
 namespace {
 MQUserSingleton* instance = nullptr;
 int pendingUnit = 0;
+// The word quiz asked for before the menu first entered (during the intro video): nothing may
+// run before the held menu, so the request waits for it like a unit request.
+bool pendingStarGame = false;
 }  // namespace
 
 MQUserSingleton* MQUserSingleton::getInstance() {
@@ -35,6 +38,7 @@ void MQUserSingleton::resetForTests() {
   if (instance) instance->release();
   instance = nullptr;
   pendingUnit = 0;
+  pendingStarGame = false;
 }
 
 void MQUserSingleton::openTheLevelGame() {
@@ -60,7 +64,18 @@ void MQUserSingleton::openTheLevelGame() {
     kiln::Engine::instance().replaceScene(scene);
 }
 
+void MQUserSingleton::serveHeldRequests() {
+  openTheLevelGame();
+  if (pendingStarGame) toStarGame();
+}
+
 void MQUserSingleton::toStarGame() {
+  if (!launched_) {
+    pendingStarGame = true;
+    pendingUnit = 0;  // only the later of two held requests is served
+    return;
+  }
+  pendingStarGame = false;
   kiln::Scene* quiz = GameScenes::loadLevel(4);
   if (!quiz) return;
   if (auto* fade = kiln::TransitionFade::create(1.0f, quiz, {127, 255, 146})) {
@@ -71,6 +86,7 @@ void MQUserSingleton::toStarGame() {
 void MQUserSingleton::jniCallBack_openTheLevel(int unitId) {
   kiln::log("jniCallBack_openTheLevel %d", unitId);
   pendingUnit = unitId;
+  pendingStarGame = false;
   if (instance) instance->openTheLevelGame();
 }
 

@@ -25,8 +25,11 @@ class MQUserSingleton : public kiln::Object {
   // Serves the pending unit request: 83, 84 and 85 open the quiz-level loader for the
   // Christmas tree, the wuffles and the drinks; other ids open nothing. Cleared afterwards.
   void openTheLevelGame();
-  // Opens the word quiz through a 1 s fade.
+  // Opens the word quiz through a 1 s fade; before the menu has launched the request is held
+  // instead (a later unit request replaces it, and it replaces a held unit request).
   void toStarGame();
+  // Serves what a host page asked for before the menu launched (the main menu's entry).
+  void serveHeldRequests();
 
   // Native entries of the credits activity.
   static void jniCallBack_openTheLevel(int unitId);

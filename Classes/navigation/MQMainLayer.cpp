@@ -149,7 +149,7 @@ void MQMainLayer::onEnter() {
   kiln::AudioEngine::instance().playBackgroundMusic(kMusic, true);
   setKeypadEnabled(true);
   MQUserSingleton::getInstance()->setIsLaunched(true);
-  MQUserSingleton::getInstance()->openTheLevelGame();
+  MQUserSingleton::getInstance()->serveHeldRequests();
 }
 
 void MQMainLayer::onExit() {

@@ -65,6 +65,30 @@ class UnitRequests(ScenarioTest):
         video_end = r.logged("########ANDROIDPlayMovie  removeMoviePlayer")[0]["t"]
         self.assertGreater(r.of("scene", layer="MQLoadLevelLayer")[0]["t"], video_end)
 
+    def test_the_quiz_asked_for_during_the_video_opens_when_the_menu_enters(self):
+        r = run("wait 0.5\nhost toStarGame\nwait 2\nhost playMovieEnd\nwait 3\n", "--hold-intro")
+        self.assertIn("jniCallBack_toStarGame", r.logs())
+        self.assertFalse([m for m in r.logs() if "runWithScene refused" in m])
+        scenes = r.of("scene")
+        self.assertEqual([s["layer"] for s in scenes], ["MQMainLayer", "MQLoadLevelLayer",
+                                                        "MQM_ZozUdOr"])
+        video_end = r.logged("########ANDROIDPlayMovie  removeMoviePlayer")[0]["t"]
+        self.assertAt(scenes[0], video_end + 1 / 60)
+        # The 1 s fade starts from the menu once it has entered.
+        self.assertAt(scenes[1], scenes[0]["t"] + 1.0, frames=2)
+
+    def test_the_later_of_two_held_requests_is_the_one_served(self):
+        cases = [("host openLevel 84\nhost toStarGame\n", "MQM_ZozUdOr"),
+                 ("host toStarGame\nhost openLevel 84\n", "MQFWWuffleLayer")]
+        for requests, opened in cases:
+            with self.subTest(requests=requests):
+                r = run("wait 0.5\n" + requests + "wait 0.5\nhost playMovieEnd\nwait 3\n",
+                        "--hold-intro")
+                layers = r.scenes()
+                self.assertEqual(layers[:2], ["MQMainLayer", "MQLoadLevelLayer"])
+                self.assertEqual(layers.count("MQLoadLevelLayer"), 1)
+                self.assertEqual(layers[2], opened)
+
     def test_request_99_opens_nothing_and_is_cleared(self):
         r = run("wait 1\nhost openLevel 99\nwait 1\ntap 640 200\nwait 1\n")
         self.assertIn("jniCallBack_openTheLevel 99", r.logs())
