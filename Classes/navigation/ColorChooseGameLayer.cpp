@@ -44,14 +44,23 @@ constexpr int kDiscTag = 1;
 constexpr const char* kAtlas = "chooselayerpics.plist";
 constexpr const char* kMusic = "u16backmusic.ogg";
 
-// Where a button that glided past an end of the ring comes back in.
-struct Wrap {
-  float from, to;
-};
-constexpr Wrap kWraps[] = {{-2880, 1960}, {4160, -680},  {-2440, 2400},
-                           {3720, -1120}, {-2000, 2840}, {3280, -1560}};
+// The ring: 11 slots 440 points apart from kFirstSlot, the centre slot at kCentre.
+constexpr float kFirstSlot = -1560;
+constexpr float kCentre = 640;
+constexpr float kRing = kUnitCount * kSlot;
+// A tap moved the ring by less than this (points).
+constexpr float kTapSlack = 5;
 
 int savedUnit = 0;
+
+// The slot a ring position rests on: the nearest one, wrapped round the ring however far
+// the position went past either end.
+float restingSlot(float x) {
+  float offset = std::fmod(x - kFirstSlot, kRing);
+  if (offset < 0) offset += kRing;
+  int slot = static_cast<int>(std::lround(offset / kSlot)) % kUnitCount;
+  return kFirstSlot + static_cast<float>(slot) * kSlot;
+}
 
 std::uint8_t toByte(float value) {
   return static_cast<std::uint8_t>(std::clamp(static_cast<int>(value), 0, 255));
@@ -159,6 +168,7 @@ void ColorChooseGameLayer::registerWithTouchDispatcher() {
 bool ColorChooseGameLayer::touchBegan(kiln::Touch* touch) {
   if (busy_ || touching_) return false;
   touching_ = true;
+  titleHidden_ = false;
   if (kiln::Sprite* first = button(0)) dragStartX_ = first->getPositionX();
   return true;
 }
@@ -182,6 +192,7 @@ void ColorChooseGameLayer::changeSprite(float dx) {
   if (kiln::Node* shown = getChildByTag(currentTitleTag_)) {
     shown->setPosition(640, h / 2 - 600);
     shown->setOpacity(0);
+    titleHidden_ = true;
   }
   for (int i = 0; i < kUnitCount; ++i) {
     kiln::Sprite* unit = button(i);
@@ -212,7 +223,16 @@ void ColorChooseGameLayer::finishTouch(kiln::Touch* touch, bool mayTap) {
   else if (d < 0)
     e = (n - q - 1) * kSlot;
 
-  if (std::fabs(d) < 5 || e == 0) {
+  if (e == 0 || (mayTap && std::fabs(d) < kTapSlack)) {
+    // A tap: the finger's wobble is undone, so the ring rests on its slots again.
+    restOnSlots();
+    if (titleHidden_) {
+      if (kiln::Node* shown = getChildByTag(currentTitleTag_)) {
+        shown->stopAllActions();
+        shown->setPosition(640, kiln::Engine::instance().visibleSize().height / 2 - 300);
+        shown->setOpacity(255);
+      }
+    }
     if (!mayTap) return;
     kiln::Vec2 p = convertToNodeSpace(touch->getLocation());
     for (int i = 0; i < kUnitCount; ++i) {
@@ -253,25 +273,34 @@ void ColorChooseGameLayer::finishTouch(kiln::Touch* touch, bool mayTap) {
 void ColorChooseGameLayer::moveTouchTrue() {
   busy_ = false;
   const float h = kiln::Engine::instance().visibleSize().height;
+  restOnSlots();
   for (int i = 0; i < kUnitCount; ++i) {
     kiln::Sprite* unit = button(i);
-    if (!unit) continue;
-    for (const Wrap& w : kWraps) {
-      if (std::fabs(unit->getPositionX() - w.from) <= 1) {
-        unit->setPosition(w.to, h / 2);
-        break;
-      }
-    }
-  }
-  for (int i = 0; i < kUnitCount; ++i) {
-    kiln::Sprite* unit = button(i);
-    if (!unit || std::fabs(unit->getPositionX() - 640) > 1) continue;
+    if (!unit || unit->getPositionX() != kCentre) continue;
     currentTitleTag_ = i + kTitleTagBase;
     if (kiln::Node* name = title(i)) {
       name->runAction(kiln::Sequence::create(
           {kiln::Place::create({640, h / 2 - 300}), kiln::FadeIn::create(0.5f)}));
     }
     break;
+  }
+}
+
+void ColorChooseGameLayer::restOnSlots() {
+  const float h = kiln::Engine::instance().visibleSize().height;
+  for (int i = 0; i < kUnitCount; ++i) {
+    kiln::Sprite* unit = button(i);
+    if (!unit) continue;
+    // A glide's last step may still be due this frame: it must not carry the button off again.
+    unit->stopAllActions();
+    float x = restingSlot(unit->getPositionX());
+    bool centred = x == kCentre;
+    unit->setPosition(x, h / 2);
+    unit->setScale(centred ? 1.0f : 0.5f);
+    if (kiln::Node* disc = unit->getChildByTag(kDiscTag)) {
+      disc->stopAllActions();
+      disc->setOpacity(centred ? 0 : 255);
+    }
   }
 }
 

@@ -44,10 +44,14 @@ class ColorChooseGameLayer : public kiln::Layer {
   kiln::Sprite* button(int index) const;
   kiln::Node* title(int index) const;
   void finishTouch(kiln::Touch* touch, bool mayTap);
+  // Puts every button on the slot nearest to it (wrapped round the ring), full size and
+  // uncovered in the centre, half size behind its disc elsewhere.
+  void restOnSlots();
 
   int selectedIndex_ = 0;
   int currentTitleTag_ = 21;
   float dragStartX_ = 0;
   bool touching_ = false;
+  bool titleHidden_ = false;  // a move of this touch hid the current title
   bool busy_ = false;
 };

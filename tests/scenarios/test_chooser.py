@@ -62,6 +62,62 @@ class Glide(ScenarioTest):
         self.assertNotIn("colorchoose_click.mp3", r.effects())
 
 
+SLOTS = [-1560 + 440 * k for k in range(11)]
+
+
+class RestsOnSlots(ScenarioTest):
+    """However a touch ends, the ring comes to rest with every button on a slot, the centred
+    one full size and titled, the others half size behind their grey discs."""
+
+    def assertAtRest(self, dump, centred):
+        layer = chooser(dump)
+        units = [by_tag(layer, i + 1, "Sprite") for i in range(11)]
+        self.assertEqual(sorted(round(u["x"], 2) for u in units), SLOTS)
+        for i, unit in enumerate(units):
+            disc = [c for c in unit["children"] if c["tag"] == 1][0]
+            full = i == centred
+            with self.subTest(unit=i):
+                self.assertEqual(unit["x"] == 640, full)
+                self.assertEqual(unit["scaleX"], 1.0 if full else 0.5)
+                self.assertEqual(disc["opacity"], 0 if full else 255)
+                title = by_tag(layer, i + 21)
+                self.assertEqual((title["y"], title["opacity"]),
+                                 (H / 2 - 300, 255) if full else (H / 2 - 600, 0))
+
+    def test_a_wobbling_tap_leaves_the_ring_as_it_was_and_it_still_turns_and_opens(self):
+        wobbles = {
+            "on the background": "drag 300 700 303 700 0.05\n",
+            "back on the background": "drag 300 700 296 700 0.05\n",
+            "on a side unit": "drag 1080 384 1084 384 0.05\n",
+            "there and back": "down 0 300 700\nmove 0 304 700\nmove 0 300 700\nup 0 300 700\n",
+        }
+        for name, wobble in wobbles.items():
+            with self.subTest(wobble=name):
+                r = run(TO_CHOOSER + wobble + "wait 0.5\ndump still.json\n"
+                        "drag 700 384 600 384 0.25\nwait 1\ndump turned.json\n"
+                        "tap 640 384\nwait 1\n")
+                self.assertAtRest(r.dump("still.json"), 0)
+                self.assertAtRest(r.dump("turned.json"), 1)
+                self.assertEqual(r.effects().count("colorchoose_click.mp3"), 1)
+                self.assertEqual(r.scenes()[-1], "MQButterflyLayer")
+
+    def test_a_cancelled_wobble_glides_on_to_the_next_slot(self):
+        r = run(TO_CHOOSER + "down 0 300 700\nmove 0 303 700\ncancel 0 303 700\nwait 1\n"
+                "dump after.json\n")
+        self.assertAtRest(r.dump("after.json"), 10)
+
+    def test_drags_past_the_edge_keep_every_unit_on_the_ring(self):
+        # 640 -> 2000 is 1360 points; the glide adds 400: four slots. The longest go round
+        # the whole ring and more.
+        drags = [("drag 640 384 2000 384 0.5\n", 7), ("drag 640 384 -720 384 0.5\n", 4),
+                 ("drag 0 384 1280 384 0.2\n", 8), ("drag -3000 384 3000 384 0.5\n", 8),
+                 ("drag 640 384 2000 384 0.5\nwait 1\ndrag 640 384 2000 384 0.5\n", 3)]
+        for drag, centred in drags:
+            with self.subTest(drag=drag):
+                r = run(TO_CHOOSER + drag + "wait 3\ndump after.json\n")
+                self.assertAtRest(r.dump("after.json"), centred)
+
+
 class Taps(ScenarioTest):
     def test_a_3_point_drag_over_the_centre_opens_it_and_over_a_neighbour_does_nothing(self):
         r = run(TO_CHOOSER + "drag 1080 384 1083 384 0.05\nwait 0.5\n"
