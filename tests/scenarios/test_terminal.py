@@ -56,6 +56,24 @@ class Terminal(ScenarioTest):
                 self.assertTrue(printed[0].startswith(start), printed[0])
                 self.assertNotIn(printed[0], r.logs())
 
+    def test_files_the_script_asks_for_after_the_game_ended_are_warned_about(self):
+        close = "wait 1\nkey back\nhost closeApp\nwait 1\n"
+        cases = [
+            ("nothing asked for", close, []),
+            ("a screenshot and a dump", close + "screenshot after.png\nwait 1\ndump after.json\n",
+             ['fennerwick: warning: the game ended before line 5: "after.png" and 1 more file '
+              'not written']),
+            ("a dump", close + "wait 1\ndump late.json\n",
+             ['fennerwick: warning: the game ended before line 6: "late.json" not written']),
+        ]
+        for name, script, expected in cases:
+            with self.subTest(name):
+                r = run(script)
+                self.assertEqual([e["op"] for e in r.of("engine")], ["end"])
+                self.assertEqual(lines(r.stderr), expected)
+                self.assertEqual([p for p in os.listdir(r.folder) if p.startswith(("after", "late"))],
+                                 [])
+
 
 if __name__ == "__main__":
     unittest.main()

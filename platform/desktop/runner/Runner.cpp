@@ -186,12 +186,34 @@ class ScriptSession {
   DesktopWindow* window_;
 };
 
+// Once the game has ended the rest of the script is skipped; a screenshot or dump among it
+// that was asked for and will not be written is worth a line.
+void warnUnwrittenFiles(const std::vector<ScriptCommand>& script, std::size_t next) {
+  using Kind = ScriptCommand::Kind;
+  const ScriptCommand* first = nullptr;
+  int more = 0;
+  for (std::size_t i = next; i < script.size(); ++i) {
+    if (script[i].kind != Kind::Screenshot && script[i].kind != Kind::Dump) continue;
+    if (first)
+      ++more;
+    else
+      first = &script[i];
+  }
+  if (!first) return;
+  std::string others = more ? kiln::format(" and %d more file%s", more, more > 1 ? "s" : "") : "";
+  std::fprintf(stderr, "fennerwick: warning: the game ended before line %d: \"%s\"%s not written\n",
+               first->line, first->word.c_str(), others.c_str());
+}
+
 int runScript(const RunnerOptions& options, DesktopHost& host, DesktopWindow* window,
               const std::vector<ScriptCommand>& script) {
   ScriptSession session(options, host, window);
-  for (const ScriptCommand& c : script) {
-    if (kiln::Engine::instance().hasEnded()) break;
-    int result = session.run(c);
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (kiln::Engine::instance().hasEnded()) {
+      warnUnwrittenFiles(script, i);
+      break;
+    }
+    int result = session.run(script[i]);
     if (result >= 0) return result;
   }
   return 0;
