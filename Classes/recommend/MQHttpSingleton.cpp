@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <rapidjson/document.h>
@@ -61,6 +63,15 @@ const char* replyProblem(const rapidjson::Document& reply) {
   return nullptr;
 }
 
+bool isTooLarge(const kiln::ImageSize& size) {
+  return size.width > MQHttpSingleton::kMaxIconSide || size.height > MQHttpSingleton::kMaxIconSide;
+}
+
+std::string tooLarge(const kiln::ImageSize& size) {
+  return kiln::format("too large (%d x %d, at most %d x %d)", size.width, size.height,
+                      MQHttpSingleton::kMaxIconSide, MQHttpSingleton::kMaxIconSide);
+}
+
 // The icon address of one entry of the list, when it has a string one.
 bool imagePathOf(const rapidjson::Value& app, std::string* address) {
   if (!app.IsObject()) return false;
@@ -101,7 +112,41 @@ void MQHttpSingleton::start() {
     kiln::logLine("netwwork is ok!!!");
     downloadTheIcons();
   } else {
-    iconList_ = folderList_;
+    offerStoredIcons();
+  }
+}
+
+std::string MQHttpSingleton::storedIconProblem(const std::string& name) const {
+  const std::string path = getImageIconFullPath(name);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "not a file";
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxIconBytes) {
+    return kiln::format("larger than %zu bytes", kMaxIconBytes);
+  }
+  std::optional<std::vector<std::uint8_t>> bytes = kiln::FileSystem::readPath(path);
+  if (!bytes) return "unreadable";
+  std::string problem;
+  std::optional<kiln::ImageSize> size = kiln::readImageSize(*bytes, &problem);
+  if (!size) return "not a picture: " + problem;
+  return isTooLarge(*size) ? tooLarge(*size) : "";
+}
+
+bool MQHttpSingleton::checkStoredIcon(const std::string& name) {
+  std::string problem = storedIconProblem(name);
+  if (problem.empty()) return true;
+  std::string path = getImageIconFullPath(name);
+  int result = std::remove(path.c_str());
+  kiln::log("icon cache: stored %s refused (%s), remove file %d", name.c_str(), problem.c_str(),
+            result);
+  folderList_.erase(std::remove(folderList_.begin(), folderList_.end(), name), folderList_.end());
+  return false;
+}
+
+void MQHttpSingleton::offerStoredIcons() {
+  iconList_.clear();
+  const std::vector<std::string> stored = folderList_;
+  for (const std::string& name : stored) {
+    if (checkStoredIcon(name)) iconList_.push_back(name);
   }
 }
 
@@ -197,7 +242,7 @@ void MQHttpSingleton::httpRequestCompleted(kiln::HttpClient* sender,
     // The busy flag stays set: a server that answers like this is not asked again. The board
     // shows what the cache holds, as without a network.
     kiln::log("recommendation list ignored: %s", problem.c_str());
-    iconList_ = folderList_;
+    offerStoredIcons();
     return;
   }
   const rapidjson::Value& apps = reply["obj"][kNewAppsKey];
@@ -211,6 +256,8 @@ void MQHttpSingleton::httpRequestCompleted(kiln::HttpClient* sender,
     kiln::log("md5:%s", name.c_str());
     kiln::log("folder list size:%d", static_cast<int>(folderList_.size()));
     auto stored = std::find(folderList_.begin(), folderList_.end(), name);
+    // A stored icon that fails the check is deleted and fetched again.
+    if (stored != folderList_.end() && !checkStoredIcon(name)) stored = folderList_.end();
     if (stored != folderList_.end()) {
       kiln::log("imagePath exist: %d %s ", static_cast<int>(stored - folderList_.begin()),
                 address.c_str());
@@ -255,7 +302,10 @@ void MQHttpSingleton::httpRequestImageCompleted(kiln::HttpClient* sender,
   // The tag is the digest this instance gave the request, never a name from the reply.
   std::string name = response->tag + ".png";
   std::string problem;
-  if (!kiln::decodeImage(response->body, kiln::AlphaKind::Straight, &problem)) {
+  std::optional<kiln::ImageSize> size = kiln::readImageSize(response->body, &problem);
+  if (size && isTooLarge(*size)) {
+    kiln::log("icon %s is %s: skipped", response->url.c_str(), tooLarge(*size).c_str());
+  } else if (!size || !kiln::decodeImage(response->body, kiln::AlphaKind::Straight, &problem)) {
     kiln::log("icon %s is not a picture (%s): skipped", response->url.c_str(), problem.c_str());
   } else if (!kiln::FileSystem::writeFileAtomically(getImageIconFullPath(name), response->body)) {
     kiln::log("icon %s could not be stored: skipped", response->url.c_str());

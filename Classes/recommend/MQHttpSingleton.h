@@ -32,6 +32,9 @@ class MQHttpSingleton : public kiln::Object {
   // Bodies longer than these fail their request and none of the body is used.
   static constexpr std::size_t kMaxListBytes = 512u << 10;
   static constexpr std::size_t kMaxIconBytes = 2u << 20;
+  // Icons declaring more pixels than this on a side are refused from their header, whether
+  // downloaded (before anything is written) or stored.
+  static constexpr int kMaxIconSide = 1024;
 
   static MQHttpSingleton* getInstance();
 
@@ -82,6 +85,14 @@ class MQHttpSingleton : public kiln::Object {
             void (MQHttpSingleton::*completion)(kiln::HttpClient*, const kiln::HttpResponse*));
   // The server's list address, or "" when no server is set.
   std::string listAddress() const;
+  // Why the stored file cannot be shown as an icon, or "" when it can.
+  std::string storedIconProblem(const std::string& name) const;
+  // Whether the stored icon may be offered; one that may not is deleted (with a log line)
+  // and leaves the folder list.
+  bool checkStoredIcon(const std::string& name);
+  // The icon list becomes the stored icons that pass the check: what is shown without a
+  // usable reply.
+  void offerStoredIcons();
 
   std::vector<std::string> iconList_;
   std::vector<std::string> folderList_;

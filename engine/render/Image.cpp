@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 // jpeglib.h needs FILE and size_t declared first, jerror.h comes with it.
 #include <jpeglib.h>
@@ -31,12 +32,75 @@ bool hasJpegSignature(const std::vector<std::uint8_t>& bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
+// A progressive JPEG keeps every coefficient of the picture while it decodes: 96 MiB for
+// 4096 x 4096 at full colour resolution. Past this libjpeg fails instead of allocating.
+constexpr long kMaxJpegWorkingBytes = 128l << 20;
+// Each scan of a progressive JPEG walks the whole picture again; ordinary files have about
+// ten. A file of a few kilobytes with thousands would keep the decoder busy for minutes.
+constexpr int kMaxJpegScans = 100;
+
+std::string tooLarge(unsigned width, unsigned height) {
+  return format("picture too large: %u x %u (at most %d x %d)", width, height, kMaxImageSide,
+                kMaxImageSide);
+}
+
+bool fitsTexture(unsigned width, unsigned height) {
+  return width <= static_cast<unsigned>(kMaxImageSide) &&
+         height <= static_cast<unsigned>(kMaxImageSide);
+}
+
+// Sizes the picture's pixel buffer. False when memory runs out: a failure to report, not
+// an exception to let through the C libraries' frames.
+bool allocatePixels(Image& image, unsigned width, unsigned height) noexcept {
+  try {
+    image.pixels.resize(std::size_t{width} * height * 4);
+  } catch (const std::bad_alloc&) {
+    image.pixels = {};
+    return false;
+  }
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  return true;
+}
+
+template <class T>
+bool allocate(std::vector<T>& buffer, std::size_t count) noexcept {
+  try {
+    buffer.resize(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The PNG header chunk must come first: signature, length 13, "IHDR", width, height.
+std::optional<ImageSize> pngHeaderSize(const std::vector<std::uint8_t>& bytes, std::string* error) {
+  if (bytes.size() < 24 || bigEndian32(bytes.data() + 8) != 13 ||
+      std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+    if (error) *error = "corrupt PNG file: no header";
+    return std::nullopt;
+  }
+  std::uint32_t width = bigEndian32(bytes.data() + 16);
+  std::uint32_t height = bigEndian32(bytes.data() + 20);
+  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) {
+    if (error) *error = format("corrupt PNG file: bad size %u x %u", width, height);
+    return std::nullopt;
+  }
+  return ImageSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 // ---- PNG reading
 
 struct PngReadState {
   const std::vector<std::uint8_t>* input = nullptr;
   std::size_t position = 0;
   std::string error;
+  // Set when the file is refused for a reason of ours rather than libpng's.
+  std::string refusal;
   Image image;
   std::vector<png_bytep> rows;
 };
@@ -70,6 +134,9 @@ bool readPng(PngReadState* state) {
     return false;
   }
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+  // Text, colour profiles and other chunks we never use are skipped past these.
+  png_set_chunk_malloc_max(png, 1u << 20);
+  png_set_chunk_cache_max(png, 64);
   png_set_read_fn(png, state, pngRead);
   png_read_info(png, info);
 
@@ -87,11 +154,12 @@ bool readPng(PngReadState* state) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != width * 4) png_error(png, "unexpected pixel layout");
-
-  state->image.width = static_cast<int>(width);
-  state->image.height = static_cast<int>(height);
-  state->image.pixels.resize(std::size_t{width} * height * 4);
-  state->rows.resize(height);
+  if (!fitsTexture(width, height)) state->refusal = tooLarge(width, height);
+  if (state->refusal.empty() &&
+      (!allocatePixels(state->image, width, height) || !allocate(state->rows, height))) {
+    state->refusal = "out of memory";
+  }
+  if (!state->refusal.empty()) png_error(png, state->refusal.c_str());
   for (png_uint_32 y = 0; y < height; ++y)
     state->rows[y] = state->image.pixels.data() + std::size_t{y} * width * 4;
   png_read_image(png, state->rows.data());
@@ -107,13 +175,17 @@ struct JpegErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   bool truncated = false;
+  bool tooManyScans = false;
 };
 
 struct JpegReadState {
   const std::vector<std::uint8_t>* input = nullptr;
   JpegErrorManager errors;
+  jpeg_progress_mgr progress;
   jpeg_decompress_struct decoder;
   std::string error;
+  // Set when the file is refused for a reason of ours rather than libjpeg's.
+  std::string refusal;
   Image image;
   std::vector<std::uint8_t> row;
 };
@@ -130,25 +202,72 @@ void jpegMessage(j_common_ptr decoder, int level) {
     reinterpret_cast<JpegErrorManager*>(decoder->err)->truncated = true;
 }
 
-bool readJpeg(JpegReadState* state) {
+void jpegProgress(j_common_ptr common) {
+  auto* decoder = reinterpret_cast<j_decompress_ptr>(common);
+  auto* errors = reinterpret_cast<JpegErrorManager*>(common->err);
+  if (decoder->input_scan_number > kMaxJpegScans) {
+    errors->tooManyScans = true;
+    std::longjmp(errors->jump, 1);
+  }
+}
+
+// Everything up to the header: afterwards the decoder knows the declared size. Call
+// straight after setjmp(state->errors.jump).
+void startJpeg(JpegReadState* state) {
+  jpeg_mem_src(&state->decoder, state->input->data(),
+               static_cast<unsigned long>(state->input->size()));
+  jpeg_read_header(&state->decoder, TRUE);
+}
+
+void createJpegDecoder(JpegReadState* state) {
   state->decoder.err = jpeg_std_error(&state->errors.base);
   state->errors.base.error_exit = jpegError;
   state->errors.base.emit_message = jpegMessage;
   jpeg_create_decompress(&state->decoder);
-  if (setjmp(state->errors.jump)) {
+  state->decoder.mem->max_memory_to_use = kMaxJpegWorkingBytes;
+  state->progress.progress_monitor = jpegProgress;
+  state->decoder.progress = &state->progress;
+}
+
+// Why libjpeg jumped back: into `refusal` for our own limits, into `error` for the file.
+void noteJpegFailure(JpegReadState* state) {
+  const int code = state->errors.base.msg_code;
+  if (state->errors.tooManyScans) {
+    state->refusal = format("picture refused: more than %d scans", kMaxJpegScans);
+  } else if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE) {
+    state->refusal = "out of memory";
+  } else {
     char message[JMSG_LENGTH_MAX] = {};
     (*state->errors.base.format_message)(reinterpret_cast<j_common_ptr>(&state->decoder), message);
     state->error = message;
+  }
+}
+
+bool readJpegSize(JpegReadState* state, ImageSize* size) {
+  createJpegDecoder(state);
+  if (setjmp(state->errors.jump)) {
+    noteJpegFailure(state);
     jpeg_destroy_decompress(&state->decoder);
     return false;
   }
-  jpeg_mem_src(&state->decoder, state->input->data(),
-               static_cast<unsigned long>(state->input->size()));
-  jpeg_read_header(&state->decoder, TRUE);
+  startJpeg(state);
+  *size = {static_cast<int>(state->decoder.image_width),
+           static_cast<int>(state->decoder.image_height)};
+  jpeg_destroy_decompress(&state->decoder);
+  return true;
+}
+
+bool readJpeg(JpegReadState* state) {
+  createJpegDecoder(state);
+  if (setjmp(state->errors.jump)) {
+    noteJpegFailure(state);
+    jpeg_destroy_decompress(&state->decoder);
+    return false;
+  }
+  startJpeg(state);
   state->decoder.out_color_space = JCS_RGB;
-  if (state->decoder.image_width > static_cast<unsigned>(kMaxImageSide) ||
-      state->decoder.image_height > static_cast<unsigned>(kMaxImageSide)) {
-    state->error = "picture too large";
+  if (!fitsTexture(state->decoder.image_width, state->decoder.image_height)) {
+    state->refusal = tooLarge(state->decoder.image_width, state->decoder.image_height);
     jpeg_destroy_decompress(&state->decoder);
     return false;
   }
@@ -160,10 +279,12 @@ bool readJpeg(JpegReadState* state) {
     jpeg_destroy_decompress(&state->decoder);
     return false;
   }
-  state->image.width = static_cast<int>(width);
-  state->image.height = static_cast<int>(height);
-  state->image.pixels.resize(std::size_t{width} * height * 4);
-  state->row.resize(std::size_t{width} * 3);
+  if (!allocatePixels(state->image, width, height) ||
+      !allocate(state->row, std::size_t{width} * 3)) {
+    state->refusal = "out of memory";
+    jpeg_destroy_decompress(&state->decoder);
+    return false;
+  }
   while (state->decoder.output_scanline < height && !state->errors.truncated) {
     std::size_t y = state->decoder.output_scanline;
     JSAMPROW rowPointer = state->row.data();
@@ -254,16 +375,41 @@ void premultiplyPixels(std::vector<std::uint8_t>& rgba) {
   }
 }
 
+std::optional<ImageSize> readImageSize(const std::vector<std::uint8_t>& bytes, std::string* error) {
+  if (hasPngSignature(bytes)) return pngHeaderSize(bytes, error);
+  if (hasJpegSignature(bytes)) {
+    auto state = std::make_unique<JpegReadState>();
+    state->input = &bytes;
+    ImageSize size;
+    if (readJpegSize(state.get(), &size)) return size;
+    if (error) {
+      *error = !state->refusal.empty() ? state->refusal : "corrupt JPEG file: " + state->error;
+    }
+    return std::nullopt;
+  }
+  if (error) *error = bytes.empty() ? "empty file" : "not a PNG or JPEG file";
+  return std::nullopt;
+}
+
 std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, AlphaKind output,
                                  std::string* error) {
   std::optional<Image> result;
   if (hasPngSignature(bytes)) {
+    // libpng would refuse the size too, but only after reading the chunks before the pixels.
+    std::optional<ImageSize> declared = pngHeaderSize(bytes, error);
+    if (!declared) return std::nullopt;
+    if (!fitsTexture(declared->width, declared->height)) {
+      if (error) *error = tooLarge(declared->width, declared->height);
+      return std::nullopt;
+    }
     PngReadState state;
     state.input = &bytes;
     if (readPng(&state)) {
       result = std::move(state.image);
     } else if (error) {
-      *error = state.error.empty() ? "corrupt PNG file" : "corrupt PNG file: " + state.error;
+      *error = !state.refusal.empty() ? state.refusal
+               : state.error.empty()  ? "corrupt PNG file"
+                                      : "corrupt PNG file: " + state.error;
     }
   } else if (hasJpegSignature(bytes)) {
     auto state = std::make_unique<JpegReadState>();
@@ -271,7 +417,7 @@ std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, AlphaKi
     if (readJpeg(state.get())) {
       result = std::move(state->image);
     } else if (error) {
-      *error = "corrupt JPEG file: " + state->error;
+      *error = !state->refusal.empty() ? state->refusal : "corrupt JPEG file: " + state->error;
     }
   } else if (error) {
     *error = bytes.empty() ? "empty file" : "not a PNG or JPEG file";

@@ -21,14 +21,29 @@ struct Image {
   std::vector<std::uint8_t> pixels;
 };
 
-// Pictures larger than this on either side are refused, so a hostile header cannot make the
-// decoder allocate gigabytes.
-inline constexpr int kMaxImageSide = 16384;
+// The largest texture the renderer holds, on either side. No picture decodes past it: the
+// size a file declares is checked before anything is allocated, so a hostile header cannot
+// make the decoder take gigabytes (a 4096 x 4096 picture takes 64 MiB).
+inline constexpr int kMaxImageSide = 4096;
+
+// The width and height a picture file declares.
+struct ImageSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size a PNG or JPEG file held in memory declares in its header, read without decoding
+// the pixels (a few kilobytes at most are allocated, whatever the file says). Nothing when
+// the file is not a PNG or JPEG, or its header is corrupt; `error` then says why.
+std::optional<ImageSize> readImageSize(const std::vector<std::uint8_t>& bytes,
+                                       std::string* error = nullptr);
 
 // Decodes a PNG or JPEG file held in memory (the format is told by its signature, not its
 // name). Every PNG colour type and bit depth is accepted; 16-bit channels are reduced to 8.
-// JPEGs are opaque. On failure: nothing, and `error` (when given) says why in a few words;
-// nothing is logged, so the caller can write one line naming the file.
+// JPEGs are opaque. Pictures larger than kMaxImageSide on a side are refused from their
+// header, and running out of memory while decoding is a failure like a corrupt file. On
+// failure: nothing, and `error` (when given) says why in a few words; nothing is logged, so
+// the caller can write one line naming the file.
 std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
                                  AlphaKind output = AlphaKind::Premultiplied,
                                  std::string* error = nullptr);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,8 +70,14 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readPath(const std::string&
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> data;
+  try {
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::bad_alloc&) {
+    // A file larger than the memory left is unreadable like any other.
+    return std::nullopt;
+  }
   if (in.bad()) return std::nullopt;
   return data;
 }

@@ -33,8 +33,8 @@ class FileSystem {
 
   // Writes through a temporary file and a rename, so a crash never leaves the file half
   // written. Returns false (with a log line) on failure.
-  // Reads a file-system path as it is (not a resource name); nothing for a folder or an
-  // unreadable file.
+  // Reads a file-system path as it is (not a resource name); nothing for a folder, an
+  // unreadable file or one larger than the memory left.
   static std::optional<std::vector<std::uint8_t>> readPath(const std::string& path);
 
   static bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& data);

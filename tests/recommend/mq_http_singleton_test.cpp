@@ -22,6 +22,7 @@
 #include "resource/FileSystem.h"
 #include "storage/Settings.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PictureFiles.h"
 #include "support/SmallStackThread.h"
 
 namespace {
@@ -262,9 +263,9 @@ TEST_F(MQHttpSingletonTest, AddressesDifferingOnlyInCaseAreTwoIcons) {
 }
 
 TEST_F(MQHttpSingletonTest, ShortNamesInTheCacheAreNeverOfferedNorDeleted) {
-  storeInCache("short.png", "x");    // 9 characters
-  storeInCache("abcdefghij", "x");   // 10
-  storeInCache("abcdefghijk", "x");  // 11: counts as a stored icon
+  storeInCache("short.png", "x");            // 9 characters
+  storeInCache("abcdefghij", "x");           // 10
+  storeInCache("abcdefghijk", pngBytes(3));  // 11: counts as a stored icon
   host_.network = false;
 
   MQHttpSingleton* singleton = start();
@@ -275,21 +276,120 @@ TEST_F(MQHttpSingletonTest, ShortNamesInTheCacheAreNeverOfferedNorDeleted) {
   EXPECT_THAT(cacheListing(), ElementsAre("abcdefghij", "short.png"));
 }
 
-TEST_F(MQHttpSingletonTest, WithoutANetworkTheStoredIconsAreOfferedUnchecked) {
+TEST_F(MQHttpSingletonTest, WithoutANetworkTheStoredIconsAreOfferedWithoutAList) {
   const std::string a = icon("/icons/a.png");
   storeInCache(iconName(a), pngBytes(1));
-  storeInCache("not-a-picture-but-long.png", "text");
+  storeInCache("a-picture-of-another-name.png", pngBytes(2));
   host_.network = false;
   server_.serve("/goods/goodsinfo", HttpReply::text(listReply({})));
 
   MQHttpSingleton* singleton = start();
 
   EXPECT_THAT(singleton->getIconsArray(),
-              testing::UnorderedElementsAre(iconName(a), "not-a-picture-but-long.png"));
+              testing::UnorderedElementsAre(iconName(a), "a-picture-of-another-name.png"));
   EXPECT_EQ(singleton->getIconsArray(), singleton->folderList()) << "in directory order";
   EXPECT_THAT(server_.received(), IsEmpty());
   EXPECT_FALSE(logged("netwwork is ok!!!"));
   EXPECT_FALSE(singleton->isBusy());
+}
+
+// ---- pictures too large to be icons
+
+std::string asText(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(MQHttpSingletonTest, IconsLargerThanTheLimitAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* path;
+    std::string bytes;
+    const char* size;  // as the line names it; null for the one that is stored
+  };
+  const Case cases[] = {
+      {"/icons/edge.png", asText(testsupport::blackPng(1024, 1024)), nullptr},
+      {"/icons/wide.png", asText(testsupport::blackPng(1025, 1)), "1025 x 1"},
+      {"/icons/tall.jpg", asText(testsupport::jpeg(8, 1025)), "8 x 1025"},
+      {"/icons/bomb.png", asText(testsupport::blackPng(16000, 16000)), "16000 x 16000"},
+      {"/icons/bomb.jpg", asText(testsupport::jpegDeclaring(16384, 16384)), "16384 x 16384"},
+      {"/icons/cut.png", asText(testsupport::truncatedPngHeader()), "16000 x 16000"},
+  };
+  std::vector<std::string> addresses;
+  for (const Case& c : cases) {
+    addresses.push_back(icon(c.path));
+    server_.serve(c.path, HttpReply::text(c.bytes));
+  }
+  server_.serve("/goods/goodsinfo", HttpReply::text(listReply(addresses)));
+
+  MQHttpSingleton* singleton = start();
+
+  const std::string edge = iconName(addresses[0]);
+  EXPECT_THAT(singleton->getIconsArray(), ElementsAre(edge));
+  EXPECT_THAT(cacheListing(), ElementsAre(edge)) << "no refused icon, no temporary file";
+  std::vector<std::string> expected;
+  for (std::size_t i = 1; i < std::size(cases); ++i) {
+    expected.push_back("icon " + addresses[i] + " is too large (" + cases[i].size +
+                       ", at most 1024 x 1024): skipped");
+  }
+  EXPECT_THAT(logsContaining(" is too large ("), ElementsAreArray(expected));
+  EXPECT_FALSE(singleton->isBusy());
+}
+
+TEST_F(MQHttpSingletonTest, StoredIconsAreCheckedWhenOfferedAndTheRefusedDeleted) {
+  struct Case {
+    const char* path;
+    std::string stored;
+    std::string problem;  // empty: offered
+  };
+  std::string oversized = pngBytes(7);
+  oversized.resize(MQHttpSingleton::kMaxIconBytes + 1, '\0');
+  const Case cases[] = {
+      {"/icons/good.png", pngBytes(1), ""},
+      {"/icons/bomb.png", asText(testsupport::blackPng(16000, 16000)),
+       "too large (16000 x 16000, at most 1024 x 1024)"},
+      {"/icons/bomb.jpg", asText(testsupport::jpegDeclaring(16384, 16384)),
+       "too large (16384 x 16384, at most 1024 x 1024)"},
+      {"/icons/text.png", "<html>not a picture</html>", "not a picture: not a PNG or JPEG file"},
+      {"/icons/oversized.png", oversized, "larger than 2097152 bytes"},
+  };
+  std::vector<std::string> addresses;
+  for (const Case& c : cases) {
+    addresses.push_back(icon(c.path));
+    server_.serve(c.path, HttpReply::text(pngBytes(50)));  // what the server has now
+  }
+  server_.serve("/goods/goodsinfo", HttpReply::text(listReply(addresses)));
+  for (bool network : {false, true}) {
+    SCOPED_TRACE(network ? "named by a list" : "without a network");
+    host_.network = network;
+    logs_.clear();
+    server_.clearReceived();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      storeInCache(iconName(addresses[i]), cases[i].stored);
+
+    MQHttpSingleton* singleton = start();
+
+    std::vector<std::string> refused;
+    for (std::size_t i = 1; i < std::size(cases); ++i) {
+      refused.push_back("icon cache: stored " + iconName(addresses[i]) + " refused (" +
+                        cases[i].problem + "), remove file 0");
+    }
+    EXPECT_THAT(logsContaining("icon cache: stored "), testing::UnorderedElementsAreArray(refused));
+    if (network) {
+      // The list named them all: the refused ones are fetched again, in the list's order.
+      std::vector<std::string> fetched = {kListTarget};
+      std::vector<std::string> icons;
+      for (std::size_t i = 1; i < std::size(cases); ++i) fetched.push_back(cases[i].path);
+      for (const std::string& address : addresses) icons.push_back(iconName(address));
+      EXPECT_THAT(server_.receivedTargets(), ElementsAreArray(fetched));
+      EXPECT_THAT(singleton->getIconsArray(), ElementsAreArray(icons));
+      for (std::size_t i = 1; i < std::size(cases); ++i)
+        EXPECT_EQ(fileText(cache() / iconName(addresses[i])), pngBytes(50));
+    } else {
+      EXPECT_THAT(singleton->getIconsArray(), ElementsAre(iconName(addresses[0])));
+      EXPECT_THAT(cacheListing(), ElementsAre(iconName(addresses[0])));
+      EXPECT_THAT(singleton->folderList(), ElementsAre(iconName(addresses[0])));
+    }
+    MQHttpSingleton::resetForTests();
+  }
 }
 
 // ---- one chain at a time

@@ -27,6 +27,20 @@ def png(red, size=4):
             chunk(b"IDAT", zlib.compress(row * size)) + chunk(b"IEND", b""))
 
 
+def black_png(width, height):
+    """A valid 1-bit PNG of any declared size: 16000 x 16000 is 31 KB that decode to 1 GB."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    packer = zlib.compressobj(9)
+    row = bytes(1 + (width + 7) // 8)
+    data = b"".join(packer.compress(row * 64) for _ in range(height // 64))
+    data += packer.compress(row * (height % 64)) + packer.flush()
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0)) +
+            chunk(b"IDAT", data) + chunk(b"IEND", b""))
+
+
 def icon_name(address):
     return hashlib.md5(address.encode()).hexdigest() + ".png"
 
@@ -226,6 +240,29 @@ class MoreAppsBoard(ScenarioTest):
         self.assertTrue(os.path.exists(self.cached(a)))
         self.assertChangesAt(r, [self.cached(a)])
         self.assertEqual(icon_of(board_of(r.dump("d.json")))["file"], self.cached(a))
+
+    def test_a_picture_bomb_is_neither_stored_nor_shown(self):
+        bomb, good = self.server.url("/icons/bomb.png"), self.server.url("/icons/good.png")
+        self.server.serve(LIST, (200, list_body([bomb, good])))
+        self.server.serve("/icons/bomb.png", (200, black_png(16000, 16000)))
+        self.server.serve("/icons/good.png", (200, png(70)))
+        r = self.online("wait 18\n")
+        self.assertEqual(len(r.logged("icon %s is too large (16000 x 16000, at most 1024 x 1024):"
+                                      " skipped" % bomb)), 1)
+        self.assertFalse(os.path.exists(self.cached(bomb)))
+        self.assertEqual(os.listdir(os.path.join(self.writable, "imageCache")),
+                         [icon_name(good)])
+        self.assertChangesAt(r, [self.cached(good)])
+
+        # One stored by an earlier version is refused when offered, and deleted.
+        with open(self.cached(bomb), "wb") as f:
+            f.write(black_png(16000, 16000))
+        r = run("wait 18\n", writable=self.writable)
+        self.assertEqual(len([m for m in r.logs() if m.startswith(
+            "icon cache: stored %s refused (too large" % icon_name(bomb))]), 1)
+        self.assertFalse(os.path.exists(self.cached(bomb)))
+        self.assertEqual(self.shown(r)[0], (0, self.cached(good)))
+        self.assertEqual({p for _, p in self.shown(r)}, {self.cached(good)})
 
     def test_the_board_hangs_only_when_the_clock_is_past_the_date(self):
         for clock, present in (("1484729712", False), ("1484729713", True)):

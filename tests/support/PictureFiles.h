@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+// Picture files made in memory for tests of the decoders' limits: small files whose headers
+// declare large pictures.
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A PNG signature and header chunk, nothing after it.
+Bytes pngStart(std::uint32_t width, std::uint32_t height, int bitDepth, int colorType);
+// A whole, valid black-and-white PNG (1 bit a pixel, all black): a few kilobytes that decode
+// to width * height * 4 bytes (16000 x 16000: 31 KB that decode to 1 GB).
+Bytes blackPng(std::uint32_t width, std::uint32_t height);
+// The header of a 16000 x 16000 RGBA picture and the start of its pixel data, cut off inside
+// the data chunk: 334 bytes.
+Bytes truncatedPngHeader();
+
+enum class JpegScans {
+  Baseline,
+  Progressive,     // the usual ten scans
+  EveryBandAlone,  // each band of each component in a scan of its own: 190 scans
+};
+// A valid JPEG of one grey colour.
+Bytes jpeg(int width, int height, JpegScans scans = JpegScans::Baseline);
+// A small baseline JPEG whose frame header is rewritten to declare another size: the pixel
+// data that follows is far too short for it.
+Bytes jpegDeclaring(std::uint16_t width, std::uint16_t height);
+
+}  // namespace testsupport
