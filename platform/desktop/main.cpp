@@ -16,7 +16,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->help) {
-    std::fputs(usageText(), stdout);
+    std::fputs(helpText(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::fputs(versionText(), stdout);
     return 0;
   }
   return runGame(*options, argv[0]);

@@ -36,11 +36,55 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 }  // namespace
 
+#ifndef FW_VERSION
+#define FW_VERSION "0"
+#endif
+
 const char* usageText() {
   return "usage: fennerwick [--headless] [--script FILE] [--trace FILE] [--resources DIR]\n"
          "                  [--writable DIR] [--output DIR] [--seed N] [--clock T] [--lang en|zh]\n"
          "                  [--size WxH] [--hold-intro] [--network on|off] [--recommend-url URL]\n"
          "                  [--log]\n";
+}
+
+const char* helpText() {
+  return "Usage: fennerwick [OPTION]...\n"
+         "\n"
+         "Fennerwick: a bilingual (English / Chinese) colour-learning game for young children.\n"
+         "It opens in a window; with --headless it plays a script on virtual time instead and\n"
+         "writes a trace, screenshots and scene dumps.\n"
+         "\n"
+         "Options:\n"
+         "  --headless           no window and no sound; time advances only by script commands,\n"
+         "                       and the program exits when the script ends\n"
+         "  --script FILE        play the commands of FILE (one a line: wait, frames, tap, drag,\n"
+         "                       key, host, screenshot, dump and more), then exit\n"
+         "  --trace FILE         write every event (log lines, scenes, sounds, settings, host\n"
+         "                       calls) to FILE as JSON Lines\n"
+         "  --resources DIR      the game's resources (default: Resources beside the program, or\n"
+         "                       the installed resources)\n"
+         "  --writable DIR       where settings and downloaded icons are kept (default: the\n"
+         "                       per-user data folder)\n"
+         "  --output DIR         folder for relative screenshot and dump paths\n"
+         "  --seed N             make every random choice of the game repeatable from N\n"
+         "  --clock T            the device clock starts at T seconds since 1970\n"
+         "  --lang en|zh         store the game's language (English or Chinese) before start-up\n"
+         "  --size WxH           the window's size in pixels (default 1280x768)\n"
+         "  --hold-intro         the intro video ends only when the script says so\n"
+         "  --network on|off     whether the game is told a network is available (default off)\n"
+         "  --recommend-url URL  base address of the server that recommends more apps\n"
+         "  -h, --help           print this help and exit\n"
+         "  --version            print the version and exit\n"
+         "\n"
+         "Exit status: 0 when the game or the script ended normally, 2 for a bad flag or an\n"
+         "unreadable script, 1 for any other failure.\n"
+         "\n"
+         "In the window the mouse is the finger, Escape or Backspace is the back key and F12\n"
+         "saves a screenshot in the writable folder.\n";
+}
+
+const char* versionText() {
+  return "fennerwick " FW_VERSION "\n";
 }
 
 std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& error) {
@@ -64,6 +108,8 @@ std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& er
       o.holdIntro = true;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
+    } else if (flag == "--version") {
+      o.version = true;
     } else if (flag == "--script") {
       if (!value(o.script)) return std::nullopt;
     } else if (flag == "--trace") {

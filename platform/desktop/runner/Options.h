@@ -21,8 +21,15 @@ struct RunnerOptions {
   std::string recommendUrl;
   bool log = false;  // headless: echo the engine's log to standard error too
   bool help = false;
+  bool version = false;
 };
 
 // Parses argv. On a bad flag returns nothing and sets `error` to one line naming it.
 std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& error);
+// The one-line synopsis (printed after a bad flag).
 const char* usageText();
+// The synopsis, what the program is and every flag explained (--help; the man page is made
+// from it).
+const char* helpText();
+// "fennerwick VERSION" (--version).
+const char* versionText();

@@ -33,6 +33,12 @@
 #ifndef FW_DEFAULT_RESOURCES
 #define FW_DEFAULT_RESOURCES "Resources"
 #endif
+#ifndef FW_BUILD_DIR
+#define FW_BUILD_DIR ""
+#endif
+#ifndef FW_INSTALLED_RESOURCES
+#define FW_INSTALLED_RESOURCES "../share/games/fennerwick"
+#endif
 
 namespace {
 
@@ -40,13 +46,24 @@ constexpr float kFrame = 1.0f / 60;
 // How long a headless frame waits for a request in flight before giving up on it.
 constexpr double kNetworkWaitSeconds = 60;
 
+// The resource root when no flag names one: "Resources" beside the program (a build tree),
+// then the installed layout relative to the program (so an unpacked package works from any
+// root), then the build's own content folder, which only the program the build made may use:
+// an installed copy never reads a developer's tree. Empty when none exists.
 std::string defaultResources(const char* argv0) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0, ec);
-  auto beside = exe.parent_path() / "Resources";
-  if (std::filesystem::is_directory(beside, ec)) return beside.string();
-  return FW_DEFAULT_RESOURCES;
+  auto exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  const auto folder = exe.parent_path();
+  for (const auto& candidate : {folder / "Resources", folder / FW_INSTALLED_RESOURCES}) {
+    if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+  }
+  const fs::path buildDir = FW_BUILD_DIR;
+  if (!buildDir.empty() && fs::equivalent(folder, buildDir, ec) &&
+      fs::is_directory(FW_DEFAULT_RESOURCES, ec))
+    return FW_DEFAULT_RESOURCES;
+  return {};
 }
 
 std::string resolveOutput(const RunnerOptions& o, const std::string& file) {
@@ -285,7 +302,15 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   }
 
   kiln::FileSystem& fs = kiln::FileSystem::instance();
-  fs.setResourceRoot(options.resources.empty() ? defaultResources(argv0) : options.resources);
+  std::string resources = options.resources.empty() ? defaultResources(argv0) : options.resources;
+  if (resources.empty()) {
+    std::fprintf(stderr,
+                 "fennerwick: no resources beside the program nor in \"%s\" beside it; "
+                 "name them with --resources DIR\n",
+                 FW_INSTALLED_RESOURCES);
+    return 1;
+  }
+  fs.setResourceRoot(resources);
   if (!options.writable.empty()) fs.setWritableFolder(options.writable);
   if (!kiln::FileSystem::createFolder(fs.writableFolder()) ||
       ::access(fs.writableFolder().c_str(), W_OK) != 0) {
