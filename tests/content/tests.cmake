@@ -12,9 +12,12 @@ add_test(NAME content.incremental
          COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_incremental.py)
 add_test(NAME content.broken_source
          COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_broken_source.py)
+add_test(NAME content.icons
+         COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_icons.py)
 add_test(NAME content.resources_exist
          COMMAND ${FW_CONTENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/content/check_resources.py
                  --res ${FW_RESOURCES_DIR} --classes ${CMAKE_SOURCE_DIR}/Classes)
 set_tests_properties(content.word_sounds content.atlases content.deterministic
-                     content.incremental content.broken_source content.resources_exist
+                     content.incremental content.broken_source content.icons
+                     content.resources_exist
                      PROPERTIES LABELS content)

@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""The program's icons: one square picture per size asked for, drawn on a rounded tile (clear
+corners, an opaque middle), the same bytes on every run, unchanged files left alone, and a
+bad size list refused with one line."""
+import os
+import struct
+import subprocess
+import tempfile
+import zlib
+
+from _common import PYTHON, REPO, Checks
+
+ICONS = os.path.join(REPO, "tools", "content", "icons.py")
+
+
+def icons(out, *flags):
+    r = subprocess.run([PYTHON, ICONS, "--out", out, *flags], capture_output=True, text=True)
+    return r.returncode, r.stdout, r.stderr
+
+
+def read_png(path):
+    """Width, height and the RGBA rows of a non-interlaced 8-bit RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat, w, h = 8, b"", 0, 0
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 6), "not 8-bit RGBA"
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    rows, prev, stride = [], bytearray(w * 4), w * 4
+    for y in range(h):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return w, h, rows
+
+
+def alpha(rows, x, y):
+    return rows[y][x * 4 + 3]
+
+
+def main():
+    c = Checks("content.icons")
+    with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
+        rc, out, err = icons(a, "--sizes", "48,64,512")
+        c.check(rc == 0, f"icons.py failed: {err.strip()}")
+        for size in (48, 64, 512):
+            path = os.path.join(a, f"{size}x{size}", "fennerwick.png")
+            if not os.path.exists(path):
+                c.check(False, f"no {size}x{size} icon")
+                continue
+            w, h, rows = read_png(path)
+            c.check((w, h) == (size, size), f"{size}: drawn {w}x{h}")
+            c.check(alpha(rows, 0, 0) == 0 and alpha(rows, size - 1, size - 1) == 0,
+                    f"{size}: the corners are not clear")
+            c.check(alpha(rows, size // 2, size // 2) == 255, f"{size}: the middle is not opaque")
+        # a second run into a second folder gives the same bytes; a rerun writes nothing
+        icons(b, "--sizes", "48,64,512")
+        for size in (48, 64, 512):
+            rel = os.path.join(f"{size}x{size}", "fennerwick.png")
+            with open(os.path.join(a, rel), "rb") as x, open(os.path.join(b, rel), "rb") as y:
+                c.check(x.read() == y.read(), f"{size}: two runs differ")
+        rc, out, _ = icons(a, "--sizes", "48,64,512")
+        c.check(rc == 0 and "0 written" in out, f"a rerun rewrote icons: {out.strip()}")
+        for bad in ("48,x", "8", "2048", ""):
+            rc, out, err = icons(a, "--sizes", bad)
+            c.check(rc == 2 and "--sizes" in err and len(err.strip().splitlines()) <= 2,
+                    f"--sizes {bad!r}: exit {rc}, {err.strip()}")
+    c.finish()
+
+
+if __name__ == "__main__":
+    main()
