@@ -116,23 +116,25 @@ void MQHttpSingleton::start() {
   }
 }
 
-std::string MQHttpSingleton::storedIconProblem(const std::string& name) const {
+std::string MQHttpSingleton::storedIconProblem(const std::string& name,
+                                               std::uintmax_t* bytes) const {
   const std::string path = getImageIconFullPath(name);
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "not a file";
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxIconBytes) {
+  *bytes = static_cast<std::uintmax_t>(st.st_size);
+  if (*bytes > kMaxIconBytes) {
     return kiln::format("larger than %zu bytes", kMaxIconBytes);
   }
-  std::optional<std::vector<std::uint8_t>> bytes = kiln::FileSystem::readPath(path);
-  if (!bytes) return "unreadable";
+  std::optional<std::vector<std::uint8_t>> file = kiln::FileSystem::readPath(path);
+  if (!file) return "unreadable";
   std::string problem;
-  std::optional<kiln::ImageSize> size = kiln::readImageSize(*bytes, &problem);
+  std::optional<kiln::ImageSize> size = kiln::readImageSize(*file, &problem);
   if (!size) return "not a picture: " + problem;
   return isTooLarge(*size) ? tooLarge(*size) : "";
 }
 
-bool MQHttpSingleton::checkStoredIcon(const std::string& name) {
-  std::string problem = storedIconProblem(name);
+bool MQHttpSingleton::checkStoredIcon(const std::string& name, std::uintmax_t* bytes) {
+  std::string problem = storedIconProblem(name, bytes);
   if (problem.empty()) return true;
   std::string path = getImageIconFullPath(name);
   int result = std::remove(path.c_str());
@@ -144,9 +146,25 @@ bool MQHttpSingleton::checkStoredIcon(const std::string& name) {
 
 void MQHttpSingleton::offerStoredIcons() {
   iconList_.clear();
+  cacheBytes_ = 0;
   const std::vector<std::string> stored = folderList_;
+  std::size_t left = 0;
   for (const std::string& name : stored) {
-    if (checkStoredIcon(name)) iconList_.push_back(name);
+    std::uintmax_t bytes = 0;
+    if (iconList_.size() == kMaxIconsPerList) {
+      ++left;
+    } else if (checkStoredIcon(name, &bytes)) {
+      if (!fitsInCache(bytes)) {
+        ++left;
+        continue;
+      }
+      iconList_.push_back(name);
+      cacheBytes_ += bytes;
+    }
+  }
+  if (left > 0) {
+    kiln::log("icon cache: %zu stored icons not offered (at most %u icons, %zu bytes)", left,
+              kMaxIconsPerList, kMaxCacheBytes);
   }
 }
 
@@ -177,12 +195,15 @@ void MQHttpSingleton::getTheFilesList() {
 }
 
 void MQHttpSingleton::removeTheFiles() {
+  std::vector<std::string> left;
   for (const std::string& name : folderList_) {
     if (!isFileExist(name)) continue;
     std::string path = getImageIconFullPath(name);
     int result = std::remove(path.c_str());
     kiln::log("remove file %d %s", result, path.c_str());
+    if (result != 0) left.push_back(name);
   }
+  folderList_ = std::move(left);
 }
 
 std::string MQHttpSingleton::listAddress() const {
@@ -246,7 +267,12 @@ void MQHttpSingleton::httpRequestCompleted(kiln::HttpClient* sender,
     return;
   }
   const rapidjson::Value& apps = reply["obj"][kNewAppsKey];
-  for (rapidjson::SizeType i = 0; i < apps.Size(); ++i) {
+  const rapidjson::SizeType taken = std::min<rapidjson::SizeType>(apps.Size(), kMaxIconsPerList);
+  if (taken < apps.Size()) {
+    kiln::log("recommendation list: %u entries after the first %u ignored", apps.Size() - taken,
+              kMaxIconsPerList);
+  }
+  for (rapidjson::SizeType i = 0; i < taken; ++i) {
     std::string address;
     if (!imagePathOf(apps[i], &address)) {
       kiln::log("recommendation list: entry %u has no string \"%s\": skipped", i, kImagePathKey);
@@ -257,17 +283,23 @@ void MQHttpSingleton::httpRequestCompleted(kiln::HttpClient* sender,
     kiln::log("folder list size:%d", static_cast<int>(folderList_.size()));
     auto stored = std::find(folderList_.begin(), folderList_.end(), name);
     // A stored icon that fails the check is deleted and fetched again.
-    if (stored != folderList_.end() && !checkStoredIcon(name)) stored = folderList_.end();
+    std::uintmax_t bytes = 0;
+    if (stored != folderList_.end() && !checkStoredIcon(name, &bytes)) {
+      stored = std::find(folderList_.begin(), folderList_.end(), name);
+    }
     if (stored != folderList_.end()) {
       kiln::log("imagePath exist: %d %s ", static_cast<int>(stored - folderList_.begin()),
                 address.c_str());
       iconList_.push_back(name);
+      cacheBytes_ += bytes;
       folderList_.erase(stored);
     } else {
       kiln::log("imagePath download:%s", address.c_str());
       downloadQueue_.push_back(std::move(address));
     }
   }
+  // What the accepted list no longer names goes, before the downloads need the room.
+  removeTheFiles();
   downloadTheIconsImage();
 }
 
@@ -303,7 +335,10 @@ void MQHttpSingleton::httpRequestImageCompleted(kiln::HttpClient* sender,
   std::string name = response->tag + ".png";
   std::string problem;
   std::optional<kiln::ImageSize> size = kiln::readImageSize(response->body, &problem);
-  if (size && isTooLarge(*size)) {
+  if (!fitsInCache(response->body.size())) {
+    kiln::log("icon %s skipped: the icon cache is full (%ju of at most %zu bytes used)",
+              response->url.c_str(), cacheBytes_, kMaxCacheBytes);
+  } else if (size && isTooLarge(*size)) {
     kiln::log("icon %s is %s: skipped", response->url.c_str(), tooLarge(*size).c_str());
   } else if (!size || !kiln::decodeImage(response->body, kiln::AlphaKind::Straight, &problem)) {
     kiln::log("icon %s is not a picture (%s): skipped", response->url.c_str(), problem.c_str());
@@ -311,6 +346,7 @@ void MQHttpSingleton::httpRequestImageCompleted(kiln::HttpClient* sender,
     kiln::log("icon %s could not be stored: skipped", response->url.c_str());
   } else {
     iconList_.push_back(std::move(name));
+    cacheBytes_ += response->body.size();
   }
   downloadTheIconsImage();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ class MQHttpSingleton : public kiln::Object {
   // Icons declaring more pixels than this on a side are refused from their header, whether
   // downloaded (before anything is written) or stored.
   static constexpr int kMaxIconSide = 1024;
+  // The board shows one icon at a time: only the first entries of a list are taken, and no
+  // more icons are offered or stored than fit in these.
+  static constexpr unsigned kMaxIconsPerList = 64;
+  static constexpr std::size_t kMaxCacheBytes = 16u << 20;
 
   static MQHttpSingleton* getInstance();
 
@@ -58,7 +63,8 @@ class MQHttpSingleton : public kiln::Object {
   // Reads the names in the cache folder (those longer than 10 characters) into the folder
   // list.
   void getTheFilesList();
-  // Deletes the stored icons that are still in the folder list (no reply has named them).
+  // Deletes the stored icons that are still in the folder list (the accepted list did not
+  // name them); they leave the folder list. Runs on every accepted list.
   void removeTheFiles();
 
   bool isBusy() const { return busy_; }
@@ -85,19 +91,24 @@ class MQHttpSingleton : public kiln::Object {
             void (MQHttpSingleton::*completion)(kiln::HttpClient*, const kiln::HttpResponse*));
   // The server's list address, or "" when no server is set.
   std::string listAddress() const;
-  // Why the stored file cannot be shown as an icon, or "" when it can.
-  std::string storedIconProblem(const std::string& name) const;
-  // Whether the stored icon may be offered; one that may not is deleted (with a log line)
-  // and leaves the folder list.
-  bool checkStoredIcon(const std::string& name);
-  // The icon list becomes the stored icons that pass the check: what is shown without a
-  // usable reply.
+  // Why the stored file cannot be shown as an icon, or "" when it can; `bytes` is set to its
+  // size once known.
+  std::string storedIconProblem(const std::string& name, std::uintmax_t* bytes) const;
+  // Whether the stored icon may be offered, with its size in `bytes`; one that may not is
+  // deleted (with a log line) and leaves the folder list.
+  bool checkStoredIcon(const std::string& name, std::uintmax_t* bytes);
+  // The icon list becomes the stored icons that pass the check, as many as the bounds allow:
+  // what is shown without a usable reply.
   void offerStoredIcons();
+  // Whether `bytes` more fit in the cache's bound.
+  bool fitsInCache(std::uintmax_t bytes) const { return bytes <= kMaxCacheBytes - cacheBytes_; }
 
   std::vector<std::string> iconList_;
   std::vector<std::string> folderList_;
   std::deque<std::string> downloadQueue_;
   std::string writablePath_;
   std::string cacheFolder_;
+  // The bytes of the stored icons in the icon list.
+  std::uintmax_t cacheBytes_ = 0;
   bool busy_ = false;
 };

@@ -218,7 +218,7 @@ TEST_F(MQHttpSingletonTest, FetchesTheListThenEachMissingIconUnderItsDigest) {
   EXPECT_EQ(singleton->getImageIconFullPath(iconName(first)), (cache() / iconName(first)).string());
 }
 
-TEST_F(MQHttpSingletonTest, StoredIconsAreUsedAtOnceInReplyOrderAndTheRestCanBeRemoved) {
+TEST_F(MQHttpSingletonTest, StoredIconsAreUsedAtOnceInReplyOrderAndTheRestArePruned) {
   const std::string a = icon("/icons/a.png"), b = icon("/icons/b.png"), c = icon("/icons/c.png");
   const std::string old = icon("/icons/old.png");
   storeInCache(iconName(b), pngBytes(20));
@@ -238,13 +238,16 @@ TEST_F(MQHttpSingletonTest, StoredIconsAreUsedAtOnceInReplyOrderAndTheRestCanBeR
   EXPECT_TRUE(logged("imagePath exist: " + std::to_string(bIndex) + " " + b + " "));
   EXPECT_THAT(logsContaining("folder list size:"),
               ElementsAre("folder list size:2", "folder list size:2", "folder list size:1"));
-  EXPECT_THAT(singleton->folderList(), ElementsAre(iconName(old)));
 
-  // Only the icon no reply named goes.
-  singleton->removeTheFiles();
-  EXPECT_THAT(logsContaining("remove file"),
-              ElementsAre("remove file 0 " + (cache() / iconName(old)).string()));
+  // Only the icon the list no longer names went, before the downloads.
+  const std::string removed = "remove file 0 " + (cache() / iconName(old)).string();
+  EXPECT_THAT(logsContaining("remove file"), ElementsAre(removed));
+  auto at = [&](const std::string& line) { return std::find(logs_.begin(), logs_.end(), line); };
+  EXPECT_LT(at(removed), at("download image:" + a));
+  EXPECT_THAT(singleton->folderList(), IsEmpty());
   EXPECT_THAT(cacheListing(), testing::UnorderedElementsAre(iconName(a), iconName(b), iconName(c)));
+  singleton->removeTheFiles();
+  EXPECT_THAT(logsContaining("remove file"), testing::SizeIs(1)) << "nothing left to remove";
 }
 
 TEST_F(MQHttpSingletonTest, AddressesDifferingOnlyInCaseAreTwoIcons) {
@@ -390,6 +393,79 @@ TEST_F(MQHttpSingletonTest, StoredIconsAreCheckedWhenOfferedAndTheRefusedDeleted
     }
     MQHttpSingleton::resetForTests();
   }
+}
+
+// ---- bounds of the cache
+
+TEST_F(MQHttpSingletonTest, OnlyTheFirst64EntriesOfAListAreTaken) {
+  std::vector<std::string> addresses;
+  for (int i = 0; i < 100; ++i) {
+    const std::string path = "/icons/" + std::to_string(i) + ".png";
+    addresses.push_back(icon(path));
+    server_.serve(path, HttpReply::text(pngBytes(static_cast<std::uint8_t>(i))));
+  }
+  // One named beyond the 64th is stored already: it is not named by what was taken.
+  storeInCache(iconName(addresses[80]), pngBytes(80));
+  server_.serve("/goods/goodsinfo", HttpReply::text(listReply(addresses)));
+
+  MQHttpSingleton* singleton = start();
+
+  std::vector<std::string> taken;
+  for (int i = 0; i < 64; ++i) taken.push_back(iconName(addresses[i]));
+  EXPECT_THAT(singleton->getIconsArray(), ElementsAreArray(taken));
+  EXPECT_EQ(server_.received().size(), 1u + 64u);
+  EXPECT_THAT(logsContaining("recommendation list: "),
+              ElementsAre("recommendation list: 36 entries after the first 64 ignored"));
+  EXPECT_THAT(logsContaining("md5:"), testing::SizeIs(64));
+  EXPECT_THAT(cacheListing(), testing::UnorderedElementsAreArray(taken));
+}
+
+TEST_F(MQHttpSingletonTest, TheCacheHoldsAtMost16MiBOfIcons) {
+  // Real pictures of 2,000,000 bytes each (what follows a PNG's pixels is not read): eight
+  // fill 16 MiB all but 777,216 bytes.
+  auto iconOfTwoMillionBytes = [&](std::uint8_t red) {
+    std::string bytes = pngBytes(red);
+    bytes.resize(2000000, '\0');
+    return bytes;
+  };
+  std::vector<std::string> addresses;
+  for (int i = 0; i < 11; ++i) addresses.push_back(icon("/icons/" + std::to_string(i) + ".png"));
+  // Two named icons are stored already and count; an unnamed one is pruned and does not.
+  storeInCache(iconName(addresses[0]), iconOfTwoMillionBytes(0));
+  storeInCache(iconName(addresses[1]), iconOfTwoMillionBytes(1));
+  storeInCache(iconName(icon("/icons/old.png")), iconOfTwoMillionBytes(2));
+  for (int i = 2; i < 11; ++i) {
+    server_.serve("/icons/" + std::to_string(i) + ".png",
+                  HttpReply::text(i == 9 ? pngBytes(9) : iconOfTwoMillionBytes(3)));
+  }
+  server_.serve("/goods/goodsinfo", HttpReply::text(listReply(addresses)));
+
+  MQHttpSingleton* singleton = start();
+
+  // 0 and 1 stored, 2 to 7 fetched: 16,000,000 bytes. 8 and 10 do not fit; 9 is small.
+  std::vector<std::string> kept;
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 9}) kept.push_back(iconName(addresses[i]));
+  EXPECT_THAT(singleton->getIconsArray(), ElementsAreArray(kept));
+  EXPECT_THAT(cacheListing(), testing::UnorderedElementsAreArray(kept));
+  EXPECT_THAT(logsContaining("the icon cache is full"),
+              ElementsAre("icon " + addresses[8] +
+                              " skipped: the icon cache is full (16000000 of at most 16777216 "
+                              "bytes used)",
+                          HasSubstr("icon " + addresses[10] + " skipped: the icon cache is full")));
+  EXPECT_FALSE(singleton->isBusy());
+}
+
+TEST_F(MQHttpSingletonTest, StoredIconsAreOfferedWithinTheSameBounds) {
+  // Without a network: 70 small icons, of which 64 are offered.
+  for (int i = 0; i < 70; ++i)
+    storeInCache(iconName(icon("/icons/" + std::to_string(i) + ".png")), pngBytes(1));
+  host_.network = false;
+  MQHttpSingleton* singleton = start();
+  EXPECT_THAT(singleton->getIconsArray(), testing::SizeIs(64));
+  EXPECT_THAT(logsContaining("not offered"),
+              ElementsAre("icon cache: 6 stored icons not offered (at most 64 icons, 16777216 "
+                          "bytes)"));
+  EXPECT_THAT(cacheListing(), testing::SizeIs(70)) << "none is deleted without a list";
 }
 
 // ---- one chain at a time
