@@ -14,4 +14,7 @@ for preset in release asan; do
   echo "== $preset: test"
   ctest --preset "$preset" -j "$jobs" --timeout 600
 done
+# Each fuzzer for a short, fixed time from its seeds; a finding fails the tests.
+echo "== fuzz"
+bash tools/fuzz.sh "${FW_FUZZ_SECONDS:-30}"
 echo "All tests passed."
