@@ -1,6 +1,7 @@
 // Picture decoding (PNG and JPEG, told by signature). Whatever the bytes, decoding either
 // refuses them or gives a picture within the size limit whose pixels are all defined: the
-// same bytes decode to the same pixels every time, and a PNG of them reads back unchanged.
+// same bytes decode to the same pixels every time, the header tells their size, and a PNG of
+// them reads back unchanged.
 #include <vector>
 
 #include "FuzzScratch.h"
@@ -17,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> bytes(data, data + size);
   std::string error;
   std::optional<kiln::Image> straight = kiln::decodeImage(bytes, AlphaKind::Straight, &error);
+  // The header's size, read without decoding, is the size a decoded picture has.
+  std::optional<kiln::ImageSize> declared = kiln::readImageSize(bytes);
+  if (straight) {
+    FUZZ_CHECK(declared && declared->width == straight->width &&
+               declared->height == straight->height);
+  }
   if (!straight) {
     FUZZ_CHECK(!error.empty());
     FUZZ_CHECK(!kiln::decodeImage(bytes, AlphaKind::Premultiplied));

@@ -68,9 +68,11 @@ run_one() {
   local dict args=()
   dict=$(dictionary_of "$name")
   [ -n "$dict" ] && args+=("-dict=$dict")
-  # Pictures of up to 4096 x 4096 decode to 64 MiB; a gigabyte is a picture bomb.
+  # A 1 MiB stack, as on the JNI threads that run the game on a device. Pictures of up to
+  # 4096 x 4096 decode to 64 MiB (a few copies of it at once); more is a picture bomb.
+  ulimit -s 1024
   "$binary" "${args[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-    -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$out/findings/$name-" \
+    -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="$out/findings/$name-" \
     "$corpus" "fuzz/corpus/$name" "$seeds" >"$out/logs/$name.log" 2>&1
 }
 
