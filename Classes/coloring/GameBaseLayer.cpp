@@ -150,7 +150,7 @@ void GameBaseLayer::buildStage() {
 }
 
 void GameBaseLayer::fillPalette() {
-  kiln::Value list = kiln::readPlist(kPaletteList);
+  kiln::Value list = kiln::readDataPlist(kPaletteList);
   for (const kiln::Value& element : list.asVector()) {
     const int tag = element["tag"].asInt();
     const std::string normal = element["image-n"].asString();
@@ -320,7 +320,7 @@ bool GameBaseLayer::touchPlayAllLayer(kiln::Touch* touch) {
 void GameBaseLayer::addTouchSprite(kiln::Vec2 point) {
   // The list comes with the review unit; without it there is nothing to send.
   if (!kiln::FileSystem::instance().exists(kReviewList)) return;
-  const kiln::Value list = kiln::readPlist(kReviewList);
+  const kiln::Value list = kiln::readDataPlist(kReviewList);
   const kiln::Value* entry = list.find(kiln::format("%d", currentColorTag_));
   if (!entry) return;
   const int frames = (*entry)["num"].asInt();

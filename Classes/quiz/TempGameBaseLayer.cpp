@@ -52,7 +52,7 @@ bool TempGameBaseLayer::init() {
   unit_ = 2;
   level_ = 1;
 
-  kiln::Value info = kiln::readPlist(wordInfoFile(level_, unit_));
+  kiln::Value info = kiln::readDataPlist(wordInfoFile(level_, unit_));
   if (info.isMap()) {
     wordInfo_ = info.asMap();
   } else {

@@ -185,7 +185,7 @@ bool ColorEggLayer::init() {
 }
 
 void ColorEggLayer::setInterface() {
-  const kiln::Value list = kiln::readPlist(kInfoList);
+  const kiln::Value list = kiln::readDataPlist(kInfoList);
   for (const kiln::Value& entry : list["infoAry"].asVector()) {
     kiln::Sprite* picture = kiln::Sprite::createWithFrameName(entry["img"].asString());
     if (!picture) continue;
@@ -206,7 +206,7 @@ void ColorEggLayer::addWhiteEgg() {
     kiln::log("ColorEggLayer: no egg picture to carry the areas");
     return;
   }
-  const kiln::Value list = kiln::readPlist(kInfoList);
+  const kiln::Value list = kiln::readDataPlist(kInfoList);
   for (const kiln::Value& entry : list["colorEggAry"].asVector()) {
     int tag = entry["tag"].asInt();
     if (tag < kFirstAreaTag || tag >= kFirstAreaTag + kAreaCount) {

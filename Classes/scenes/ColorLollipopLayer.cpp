@@ -161,7 +161,7 @@ void ColorLollipopLayer::unloadAudio() {
 }
 
 void ColorLollipopLayer::setInterface() {
-  const kiln::Value info = kiln::readPlist(kInfoList);
+  const kiln::Value info = kiln::readDataPlist(kInfoList);
   for (const kiln::Value& entry : info[layoutOf(layout_).pictures].asVector()) {
     kiln::Sprite* picture = kiln::Sprite::createWithFrameName(entry["img"].asString());
     if (!picture) continue;
@@ -178,7 +178,7 @@ void ColorLollipopLayer::setClearAry() {
 void ColorLollipopLayer::addWhitePop() {
   kiln::Node* heads = getChildByTag(kHeadsTag);
   if (!heads) return;
-  const kiln::Value info = kiln::readPlist(kInfoList);
+  const kiln::Value info = kiln::readDataPlist(kInfoList);
   for (const kiln::Value& entry : info[layoutOf(layout_).areas].asVector()) {
     kiln::Sprite* area = kiln::Sprite::createWithFrameName(entry["img"].asString());
     if (!area) continue;

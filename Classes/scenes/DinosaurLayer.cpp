@@ -174,7 +174,7 @@ bool DinosaurLayer::init() {
 
 void DinosaurLayer::setInterface(int which) {
   if (which < 0 || which > 1) return;
-  const kiln::Value list = kiln::readPlist(kInfoList);
+  const kiln::Value list = kiln::readDataPlist(kInfoList);
   kiln::Node* holder = which == 0 ? this : dinosaur();
   if (!holder) {
     kiln::log("DinosaurLayer: no dinosaur to hold the pieces of %s", kInfoKeys[which]);

@@ -103,7 +103,7 @@ bool MQButterflyLayer::init() {
     addChild(caterpillar_, kCaterpillarZOrder);
   }
 
-  const kiln::Value parts = kiln::readPlist(kPartList);
+  const kiln::Value parts = kiln::readDataPlist(kPartList);
   for (const kiln::Value& entry : parts.asVector()) {
     kiln::Sprite* part = kiln::Sprite::createWithFrameName(entry["image-n"].asString());
     if (!part) continue;

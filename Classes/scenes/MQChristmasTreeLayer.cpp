@@ -181,7 +181,7 @@ bool MQChristmasTreeLayer::init() {
   lion_->setPosition(kLionStart);
   addChild(lion_, kLionZOrder);
 
-  const kiln::Value list = kiln::readPlist(kItemList);
+  const kiln::Value list = kiln::readDataPlist(kItemList);
   for (const kiln::Value& entry : list.asVector()) {
     kiln::Sprite* item = kiln::Sprite::createWithFrameName(entry["image-n"].asString());
     if (!item) continue;

@@ -204,7 +204,7 @@ bool MQFWWuffleLayer::init() {
 }
 
 bool MQFWWuffleLayer::buildPlate() {
-  const kiln::Value things = kiln::readPlist(kPieceList);
+  const kiln::Value things = kiln::readDataPlist(kPieceList);
   currentWuffle_ = static_cast<int>(kiln::random32() % 3);
   const Plate& plate = kPlates[currentWuffle_];
   kiln::log("in MQFWWuffleLayer::init()--currentWuffle == %d--b--", currentWuffle_);

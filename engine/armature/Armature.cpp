@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/Log.h"
 #include "resource/FileSystem.h"
@@ -25,10 +26,28 @@ std::string text(const rapidjson::Value& object, const char* key) {
   return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
 }
 
+// True when every number in the tree holds as a finite float (JSON itself has no NaN or
+// infinity, but 1e300 turns into one as a float). The tree is at most kMaxJsonDepth deep.
+bool numbersHoldAsFloats(const rapidjson::Value& value) {
+  if (value.IsNumber()) return std::fabs(value.GetDouble()) <= std::numeric_limits<float>::max();
+  if (value.IsArray()) {
+    for (const auto& item : value.GetArray())
+      if (!numbersHoldAsFloats(item)) return false;
+  } else if (value.IsObject()) {
+    for (const auto& member : value.GetObject())
+      if (!numbersHoldAsFloats(member.value)) return false;
+  }
+  return true;
+}
+
 // False when the text is not an armature; `jsonError` is set when it is not JSON at all.
 bool parse(const std::string& json, ArmatureData& out, std::string* jsonError) {
   rapidjson::Document doc;
   if (!parseJson(json, doc, jsonError) || !doc.IsObject()) return false;
+  if (!numbersHoldAsFloats(doc)) {
+    if (jsonError) *jsonError = "a number too large for a float";
+    return false;
+  }
   out.name = text(doc, "name");
   if (out.name.empty()) return false;
   auto size = doc.FindMember("size");
@@ -51,7 +70,7 @@ bool parse(const std::string& json, ArmatureData& out, std::string* jsonError) {
     bone.frame = text(b, "frame");
     bone.x = number(b, "x", 0);
     bone.y = number(b, "y", 0);
-    bone.z = static_cast<int>(number(b, "z", 0));
+    bone.z = static_cast<int>(std::clamp(number(b, "z", 0), -1e9f, 1e9f));
     bone.rotation = number(b, "rotation", 0);
     bone.scaleX = number(b, "scaleX", 1);
     bone.scaleY = number(b, "scaleY", 1);

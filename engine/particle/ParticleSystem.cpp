@@ -76,7 +76,7 @@ ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dictionary,
 ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithFile(const std::string& plist) {
-  Value root = readPlist(plist);
+  Value root = readDataPlist(plist);
   if (root.isNull()) return false;  // the reader has logged the file's name
   if (!root.isMap()) {
     log("kiln: malformed particle file \"%s\": not a dictionary", plist.c_str());

@@ -273,6 +273,12 @@ Color4 RenderTarget::readPixel(int x, int y) const {
 }
 
 Color4 RenderTarget::readPixel(Vec2 point) const {
+  // A NaN has no pixel, and turning it into an int is undefined.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+    log("kiln: pixel read refused: the point (%g, %g) is not finite", static_cast<double>(point.x),
+        static_cast<double>(point.y));
+    return {0, 0, 0, 0};
+  }
   // Truncation, not floor: a point at -0.5 reads pixel 0, as the hit test expects.
   auto truncate = [](float v) { return static_cast<int>(std::clamp(std::trunc(v), -1e9f, 1e9f)); };
   return readPixel(truncate(point.x), truncate(point.y));

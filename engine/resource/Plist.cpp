@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "base/Log.h"
@@ -411,6 +412,63 @@ Value readPlist(const std::string& name) {
   }
   return parsePlist(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
                     name);
+}
+
+namespace {
+
+// A number the engine can hold in a float without it turning into an infinity.
+bool holdsAsFloat(double number) {
+  return std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max();
+}
+
+bool findNonFinite(const Value& value, std::string& path) {
+  switch (value.type()) {
+    case Value::Type::Real:
+      return !holdsAsFloat(value.asDouble());
+    case Value::Type::String: {
+      auto number = parseReal(value.asString());
+      return number && !holdsAsFloat(*number);
+    }
+    case Value::Type::Map:
+      for (const auto& [key, item] : value.asMap()) {
+        if (findNonFinite(item, path)) {
+          path = path.empty() ? key : key + "/" + path;
+          return true;
+        }
+      }
+      return false;
+    case Value::Type::Vector: {
+      const ValueVector& items = value.asVector();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (findNonFinite(items[i], path)) {
+          path = path.empty() ? std::to_string(i) : std::to_string(i) + "/" + path;
+          return true;
+        }
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> findNonFiniteNumber(const Value& value) {
+  // Nesting is bounded by kMaxPlistDepth, so the walk's recursion is too.
+  std::string path;
+  if (!findNonFinite(value, path)) return std::nullopt;
+  return path;
+}
+
+Value readDataPlist(const std::string& name) {
+  Value value = readPlist(name);
+  if (auto where = findNonFiniteNumber(value)) {
+    log("kiln: cannot read property list \"%s\": the number at \"%s\" is not finite", name.c_str(),
+        where->empty() ? "(top)" : where->c_str());
+    return {};
+  }
+  return value;
 }
 
 std::string writePlist(const Value& value) {

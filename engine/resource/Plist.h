@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ inline constexpr int kMaxPlistDepth = 256;
 Value readPlist(const std::string& name);
 // The same for text already in memory; nameForLog names it in the log line.
 Value parsePlist(std::string_view xml, const std::string& nameForLog);
+
+// Reads a property list that holds data for the engine or the game (atlases, particle files,
+// layout lists): as readPlist, but a number that is not finite, or too large for a float,
+// makes the file malformed (null Value, one log line naming the file and the key), so no NaN
+// or infinity reaches a position, a size or a duration. Such a number is a <real> or a
+// <string> that reads whole as one ("nan", "inf", "1e999").
+Value readDataPlist(const std::string& name);
+// Where the first such number sits in the value ("frames/a.png/originalWidth"), or nothing.
+std::optional<std::string> findNonFiniteNumber(const Value& value);
 
 // The value as an XML property list, UTF-8. Null values have no form in a property list: they
 // are left out of maps and vectors, and a null value alone writes an empty list, which does

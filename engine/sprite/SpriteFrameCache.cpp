@@ -66,8 +66,8 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 
 bool SpriteFrameCache::addAtlas(const std::string& plist) {
   if (hasAtlas(plist)) return true;
-  Value atlas = readPlist(plist);
-  if (atlas.isNull()) return false;  // readPlist has said why
+  Value atlas = readDataPlist(plist);
+  if (atlas.isNull()) return false;  // readDataPlist has said why
   if (!atlas.isMap()) {
     log("kiln: atlas \"%s\" is not a dict", plist.c_str());
     return false;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -80,10 +82,20 @@ void Settings::setBool(const std::string& key, bool value) {
 
 float Settings::getFloat(const std::string& key, float defaultValue) {
   const Value* value = stored(key);
-  return value ? value->asFloat(defaultValue) : defaultValue;
+  if (!value) return defaultValue;
+  // A hand-edited or foreign file may hold nan or a number past a float's range.
+  double number = value->asDouble(defaultValue);
+  if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+    return defaultValue;
+  return static_cast<float>(number);
 }
 
 void Settings::setFloat(const std::string& key, float value) {
+  if (!std::isfinite(value)) {
+    log("kiln: setting \"%s\" refused: %g is not a finite number", key.c_str(),
+        static_cast<double>(value));
+    return;
+  }
   write(key, Value(value));
 }
 

@@ -108,6 +108,47 @@ TEST_F(ArmatureFixture, UnknownNamesAndBrokenFilesAreRefusedWithALogLine) {
   EXPECT_TRUE(h.logged("kiln: armature \"Hero\" has no animation \"Dance\""));
 }
 
+TEST_F(ArmatureFixture, NumbersThatAreNoFloatsAreRefusedWithOneLine) {
+  struct Case {
+    const char* file;
+    const char* json;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"x.json", R"({"name": "X", "bones": [{"name": "b", "x": 1e300}]})",
+       " (a number too large for a float)"},
+      {"size.json", R"({"name": "S", "size": [1e39, 1], "bones": [{"name": "b"}]})",
+       " (a number too large for a float)"},
+      {"key.json",
+       R"({"name": "K", "bones": [{"name": "b"}],
+          "animations": [{"name": "A", "tracks": {"b": [{"t": 0, "rotation": -4e38}]}}]})",
+       " (a number too large for a float)"},
+      {"nan.json", R"({"name": "N", "bones": [{"name": "b", "x": NaN}]})", " ("},
+      {"inf.json", R"({"name": "I", "bones": [{"name": "b", "y": -Infinity}]})", " ("},
+      {"too-big.json", R"({"name": "T", "bones": [{"name": "b", "z": 1e400}]})", " ("},
+  };
+  Harness h;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    write(c.file, c.json);
+    h.clearLog();
+    EXPECT_FALSE(ArmatureDataManager::instance().addArmatureFile("hero.png", "hero.plist", c.file));
+    ASSERT_EQ(h.logLines().size(), 1u);
+    EXPECT_EQ(h.logLines()[0].rfind(
+                  "kiln: malformed armature file \"" + std::string(c.file) + "\"" + c.why, 0),
+              0u)
+        << h.logLines()[0];
+  }
+  for (const char* name : {"X", "S", "K", "N", "I", "T"})
+    EXPECT_EQ(ArmatureDataManager::instance().find(name), nullptr) << name;
+  // A z-order far outside an int still fits a float: it is held at the edge, not wrapped.
+  write("deep.json", R"({"name": "Z", "bones": [{"name": "b", "z": 1e30}]})");
+  ASSERT_TRUE(
+      ArmatureDataManager::instance().addArmatureFile("hero.png", "hero.plist", "deep.json"));
+  EXPECT_GT(ArmatureDataManager::instance().find("Z")->bones[0].z, 0);
+  ArmatureDataManager::instance().removeArmature("Z");
+}
+
 TEST_F(ArmatureFixture, DeeplyNestedFilesAreRefusedWithOneLineEvenOnASmallStack) {
   struct Case {
     const char* file;

@@ -827,6 +827,9 @@ TEST_F(ParticleTest, MissingOrBrokenFilesGiveNullAndOneLineNamingThem) {
       {"data-not-a-picture.plist",
        effect(with(steady(), {{"textureImageData", base64(compress(notAPicture, true))}}))},
       {"data-cut-short.plist", effect(with(steady(), {{"textureImageData", base64(cut)}}))},
+      {"speed-nan.plist", effect(with(steady(), {{"speed", std::nan("")}}))},
+      {"life-infinite.plist", effect(with(steady(), {{"particleLifespan", "inf"}}))},
+      {"size-past-a-float.plist", effect(with(steady(), {{"startParticleSize", 1e39}}))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

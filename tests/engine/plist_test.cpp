@@ -335,6 +335,49 @@ TEST_F(PlistFileTest, WrittenListsReadBackEqual) {
   EXPECT_TRUE(std::isnan(nan.asDouble()));
 }
 
+TEST_F(PlistFileTest, DataFilesRefuseNumbersThatAreNotFiniteAndSayWhere) {
+  struct Case {
+    const char* body;
+    const char* where;  // null: the file reads
+  };
+  const Case cases[] = {
+      {"<dict><key>w</key><real>nan</real></dict>", "w"},
+      {"<dict><key>w</key><real>+infinity</real></dict>", "w"},
+      {"<dict><key>w</key><real>-infinity</real></dict>", "w"},
+      {"<dict><key>w</key><real>1e400</real></dict>", "w"},
+      {"<dict><key>w</key><real>3.5e38</real></dict>", "w"},
+      {"<dict><key>w</key><string> NaN </string></dict>", "w"},
+      {"<dict><key>w</key><string>-1e39</string></dict>", "w"},
+      {"<real>inf</real>", "(top)"},
+      {"<dict><key>list</key><array><dict><key>img_x</key><string>640</string></dict>"
+       "<dict><key>img_x</key><string>inf</string></dict></array></dict>",
+       "list/1/img_x"},
+      // Words and finite numbers, however written, are data.
+      {"<dict><key>word</key><string>Nanny</string><key>name</key><string>infinity.png</string>"
+       "<key>x</key><string>-1e38</string><key>y</key><real>3.4e38</real>"
+       "<key>n</key><integer>9223372036854775807</integer><key>t</key><true/></dict>",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    writeFile("data.plist", plist(c.body));
+    LogCapture log;
+    Value value = readDataPlist("data.plist");
+    if (!c.where) {
+      EXPECT_FALSE(value.isNull());
+      EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+      continue;
+    }
+    EXPECT_TRUE(value.isNull());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], std::string("kiln: cannot read property list \"data.plist\": the "
+                                        "number at \"") +
+                                c.where + "\" is not finite");
+    // The general reader still reads what the file says.
+    EXPECT_FALSE(readPlist("data.plist").isNull());
+  }
+}
+
 TEST(PlistTest, WritingLeavesOutNullsAndRoundsDatesToTheSecond) {
   Value withNulls(ValueMap{{"a", Value()}, {"b", ValueVector{Value(), Value(2), Value()}}});
   EXPECT_EQ(parsePlist(writePlist(withNulls), "nulls"),

@@ -363,6 +363,25 @@ TEST_F(RenderTargetTest, PointsAreTruncatedTowardsZero) {
     EXPECT_EQ(readAlone(stripes, point), expected) << point.x << "," << point.y;
 }
 
+TEST_F(RenderTargetTest, PointsThatAreNotFiniteReadNothingAndSaySo) {
+  Sprite* white = Sprite::createWithTexture(solid(16, 16, kWhite));
+  white->setAnchorPoint({0, 0});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::pair<Vec2, const char*> cases[] = {{{nan, 3}, "(nan, 3)"},
+                                                {{3, nan}, "(3, nan)"},
+                                                {{inf, 3}, "(inf, 3)"},
+                                                {{-inf, -inf}, "(-inf, -inf)"}};
+  for (const auto& [point, shown] : cases) {
+    h.clearLog();
+    EXPECT_EQ(readAlone(white, point), kClear) << shown;
+    EXPECT_TRUE(
+        h.logged(std::string("kiln: pixel read refused: the point ") + shown + " is not finite"))
+        << shown;
+  }
+  EXPECT_EQ(readAlone(white, {3, 3}), kWhite);
+}
+
 TEST_F(RenderTargetTest, TargetsOfEverySizeReadTheirWholeArea) {
   Sprite* sprite = Sprite::createWithTexture(solid(2, 2, kWhite));
   sprite->setAnchorPoint({0, 0});

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,33 @@ TEST_F(SettingsTest, ValuesOfAnotherTypeConvertSensibly) {
   // Setting a key with another type replaces the value and its type.
   settings().setString("number", "not a number");
   EXPECT_EQ(settings().getInteger("number", -1), -1);
+}
+
+TEST_F(SettingsTest, NumbersThatAreNotFiniteAreNeitherReadNorStored) {
+  writeFile(writePlist(Value(ValueMap{
+      {"nan", std::nan("")},
+      {"infinite", -std::numeric_limits<double>::infinity()},
+      {"pastAFloat", 1e39},
+      {"nanText", "nan"},
+      {"kept", 0.25},
+  })));
+  settings().reload();
+  for (const char* key : {"nan", "infinite", "pastAFloat", "nanText"})
+    EXPECT_EQ(settings().getFloat(key, 1.5f), 1.5f) << key;
+  EXPECT_EQ(settings().getFloat("kept"), 0.25f);
+
+  LogCapture log;
+  settings().setFloat("kept", std::numeric_limits<float>::quiet_NaN());
+  settings().setFloat("fresh", std::numeric_limits<float>::infinity());
+  EXPECT_EQ(log.lines, (std::vector<std::string>{
+                           "kiln: setting \"kept\" refused: nan is not a finite number",
+                           "kiln: setting \"fresh\" refused: inf is not a finite number"}));
+  EXPECT_EQ(settings().getFloat("kept"), 0.25f);
+  EXPECT_EQ(settings().getFloat("fresh", -1.0f), -1.0f);
+  // So what is flushed reads back whole.
+  ASSERT_TRUE(settings().flush());
+  settings().reload();
+  EXPECT_EQ(settings().getFloat("kept"), 0.25f);
 }
 
 TEST_F(SettingsTest, CorruptFilesReadAsEmptyWithOneLogLine) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,11 @@ class SpriteTest : public ::testing::Test {
   void writePicture(const std::string& name, int width, int height, const Bytes& straight) {
     Bytes png = encodePng(width, height, straight.data());
     writeText(name, std::string(png.begin(), png.end()));
+  }
+  // The entry with one field replaced.
+  static Value with(Value entry, const std::string& key, Value value) {
+    entry.mutableMap()->set(key, std::move(value));
+    return entry;
   }
   static Value frameEntry(int x, int y, int w, int h, bool rotated, double offsetX, double offsetY,
                           int originalWidth, int originalHeight) {
@@ -300,6 +307,22 @@ TEST_F(SpriteTest, BadAtlasesSayWhatIsWrongInOneLine) {
        "frame \"odd.png\" is not a dict"},
       {"no rect.plist", atlas(ValueMap{{"half.png", ValueMap{{"x", 0}, {"y", 0}}}}), true, 0,
        "frame \"half.png\" lacks one of x, y, w, h"},
+      // A number that is no number passes every bounds test, so the file is refused whole.
+      {"nan width.plist",
+       atlas(ValueMap{{"a.png", with(frameEntry(0, 0, 4, 4, false, 0, 0, 4, 4), "originalWidth",
+                                     std::nan(""))}}),
+       false, 0, "the number at \"frames/a.png/originalWidth\" is not finite"},
+      {"infinite offset.plist",
+       atlas(ValueMap{{"a.png", with(frameEntry(0, 0, 4, 4, false, 0, 0, 4, 4), "offsetY",
+                                     -std::numeric_limits<double>::infinity())}}),
+       false, 0, "the number at \"frames/a.png/offsetY\" is not finite"},
+      {"text nan.plist",
+       atlas(ValueMap{{"a.png", with(frameEntry(0, 0, 4, 4, false, 0, 0, 4, 4), "x", "nan")}}),
+       false, 0, "the number at \"frames/a.png/x\" is not finite"},
+      {"past a float.plist",
+       atlas(ValueMap{
+           {"a.png", with(frameEntry(0, 0, 4, 4, false, 0, 0, 4, 4), "originalHeight", "1e39")}}),
+       false, 0, "the number at \"frames/a.png/originalHeight\" is not finite"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
