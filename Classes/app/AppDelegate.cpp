@@ -3,6 +3,7 @@
 #include "app/SceneFactory.h"
 #include "audio/AudioEngine.h"
 #include "bridge/ANDROIDPlayMovie.h"
+#include "corner/CornerServices.h"
 #include "runner/Engine.h"
 #include "scene/Scene.h"
 #include "sprite/SpriteFrameCache.h"
@@ -14,12 +15,17 @@ bool AppDelegate::launchFinished() {
   engine.setFrameInterval(1.0 / 60);
   kiln::SpriteFrameCache::instance().addAtlas("pubImages.plist");
   engine.setDesignResolution({1280, 768}, kiln::ResolutionPolicy::ExactFit);
+  CornerServices::start();
 
   kiln::Scene* menu = GameScenes::mainMenu(false);
   menu->retain();  // owned by the hand-off until the video ends
   ANDROIDPlayMovie::create(menu);
   ANDROIDPlayMovie::PlayVideo();
   return true;
+}
+
+AppDelegate::~AppDelegate() {
+  CornerServices::stop();
 }
 
 void AppDelegate::enteredBackground() {

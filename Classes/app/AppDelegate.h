@@ -6,6 +6,7 @@
 // hands it to the intro-video hand-off, which runs it when the host's video ends.
 class AppDelegate : public kiln::Application {
  public:
+  ~AppDelegate() override;
   bool launchFinished() override;
   void enteredBackground() override;
   void willEnterForeground() override;

@@ -8,6 +8,7 @@
 #include "coloring/MQColorSprite.h"
 #include "coloring/MQFWNewSprite.h"
 #include "coloring/PaletteScrollView.h"
+#include "corner/CornerServices.h"
 #include "input/TouchDispatcher.h"
 #include "navigation/ColorChooseGameLayer.h"
 #include "render/TextureCache.h"
@@ -214,6 +215,7 @@ void GameBaseLayer::scrollViewClick(PaletteScrollView* view, kiln::Vec2 point) {
   kiln::AudioEngine::instance().playEffect("pubangel.mp3");
   busy_ = true;
   currentColorTag_ = picked->getTag();
+  CornerServices::colourPicked(currentColorTag_);
   for (MQColorSprite* pot : pots_) pot->breathAction();
   picked->angryAction();
   picked->showWord();
@@ -399,4 +401,8 @@ GameBaseLayer::~GameBaseLayer() {
   for (MQColorSprite* pot : pots_) pot->release();
   pots_.clear();
   kiln::TextureCache::instance().removeUnusedTextures();
+}
+
+void GameBaseLayer::NextbuttonBlike() {
+  CornerServices::finaleReached(className());
 }

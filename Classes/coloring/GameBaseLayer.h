@@ -98,8 +98,9 @@ class GameBaseLayer : public kiln::Layer, public PaletteScrollViewDelegate {
   // ---- intro steps
   void addHand();
   void scrollViewBack();
-  // Scenes call this at the end of their finale; it does nothing.
-  void NextbuttonBlike() {}
+  // Scenes call this at the end of their finale: the play record counts it and the
+  // finished picture is kept for the picture show.
+  void NextbuttonBlike();
 
   // ---- state scenes and tests read
   float flightTime() const { return flightTime_; }

@@ -42,6 +42,11 @@ class AudioBackend {
   // Decoded effects are kept by path until unloaded; unloading stops the effects playing it.
   virtual bool preloadEffect(const std::string& path) = 0;
   virtual void unloadEffect(const std::string& path) = 0;
+
+  // Loudness from 0 (silent) to 1 (as recorded), for the music and for every effect, the
+  // ones playing and the ones to come. A back end with no sound ignores it.
+  virtual void setMusicVolume(float volume) {}
+  virtual void setEffectsVolume(float volume) {}
 };
 
 }  // namespace kiln

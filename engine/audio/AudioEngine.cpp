@@ -1,5 +1,7 @@
 #include "audio/AudioEngine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "audio/MixerAudioBackend.h"
@@ -20,6 +22,8 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
   // The old back end goes first: the mixer must close the device before another can open it.
   backend_.reset();
   backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
+  backend_->setMusicVolume(musicVolume_);
+  backend_->setEffectsVolume(effectsVolume_);
 }
 
 bool AudioEngine::openDevice() {
@@ -31,6 +35,8 @@ bool AudioEngine::openDevice() {
     return false;
   }
   backend_ = std::move(mixer);
+  backend_->setMusicVolume(musicVolume_);
+  backend_->setEffectsVolume(effectsVolume_);
   return true;
 }
 
@@ -135,6 +141,35 @@ void AudioEngine::unloadEffect(const std::string& file) {
   report({AudioEvent::Kind::Effect, "unload", file, false, 0});
   // Nothing was loaded for a missing file, so there is nothing to say about it here.
   backend_->unloadEffect(FileSystem::instance().fullPath(file));
+}
+
+namespace {
+bool clampVolume(float& volume, const char* what) {
+  if (std::isnan(volume)) {
+    log("kiln: %s volume refused: not a number", what);
+    return false;
+  }
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  return true;
+}
+}  // namespace
+
+void AudioEngine::setMusicVolume(float volume) {
+  if (!clampVolume(volume, "music")) return;
+  AudioEvent event{AudioEvent::Kind::Music, "volume", {}, false, 0};
+  event.volume = volume;
+  report(event);
+  musicVolume_ = volume;
+  backend_->setMusicVolume(volume);
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+  if (!clampVolume(volume, "effects")) return;
+  AudioEvent event{AudioEvent::Kind::Effect, "volume", {}, false, 0};
+  event.volume = volume;
+  report(event);
+  effectsVolume_ = volume;
+  backend_->setEffectsVolume(volume);
 }
 
 int AudioEngine::addListener(AudioListener listener) {

@@ -12,10 +12,10 @@
 namespace kiln {
 
 // One call of the audio engine, as listeners see it. `op` is "play", "stop", "pause",
-// "resume" or "preload" for music and "play", "stop", "stopAll", "preload" or "unload" for
-// effects. `file` is the resource name the call names (for an effect stop, the file that
-// id played; empty when the id is unknown or too old). `loop` is set for plays, `id` for
-// effect plays and stops. The event is transient: a listener copies what it keeps.
+// "resume", "preload" or "volume" for music and "play", "stop", "stopAll", "preload",
+// "unload" or "volume" for effects. `file` is the resource name the call names (for an effect stop,
+// the file that id played; empty when the id is unknown or too old). `loop` is set for plays, `id`
+// for effect plays and stops. The event is transient: a listener copies what it keeps.
 struct AudioEvent {
   enum class Kind { Music, Effect };
   Kind kind = Kind::Music;
@@ -23,6 +23,7 @@ struct AudioEvent {
   std::string file;
   bool loop = false;
   unsigned id = 0;
+  float volume = 1;  // "volume" only: the new loudness, 0 to 1
 };
 
 using AudioListener = std::function<void(const AudioEvent&)>;
@@ -68,6 +69,13 @@ class AudioEngine {
   // Forgets the decoded effect; its playing instances stop.
   void unloadEffect(const std::string& file);
 
+  // Loudness of the music and of all effects, 0 to 1 (values outside are clamped; not a
+  // number is refused with a log line). Kept when the back end changes.
+  void setMusicVolume(float volume);
+  void setEffectsVolume(float volume);
+  float musicVolume() const { return musicVolume_; }
+  float effectsVolume() const { return effectsVolume_; }
+
   // Listeners hear every call above as it is made, before anything it logs, in the order of
   // registration. A listener may add or remove listeners, itself included.
   int addListener(AudioListener listener);
@@ -86,6 +94,8 @@ class AudioEngine {
   Listeners<const AudioEvent&> listeners_;
   std::string currentMusic_;
   unsigned lastEffectId_ = 0;
+  float musicVolume_ = 1;
+  float effectsVolume_ = 1;
   // The files of the latest effect ids, so that a stop can say what it stops.
   static constexpr unsigned kRememberedEffects = 1024;
   std::array<std::pair<unsigned, std::string>, kRememberedEffects> recentEffects_;

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -211,6 +212,15 @@ std::optional<MixerAudioBackend::DecodedSound> MixerAudioBackend::decodedEffect(
   sound.samples.resize(chunk->alen / sizeof(std::int16_t));
   std::memcpy(sound.samples.data(), chunk->abuf, sound.samples.size() * sizeof(std::int16_t));
   return sound;
+}
+
+void MixerAudioBackend::setMusicVolume(float volume) {
+  Mix_VolumeMusic(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+}
+
+void MixerAudioBackend::setEffectsVolume(float volume) {
+  // -1: every channel, so effects that play now and later sound at this level.
+  Mix_Volume(-1, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
 }  // namespace kiln

@@ -37,6 +37,8 @@ class MixerAudioBackend final : public AudioBackend {
   bool isEffectPlaying(unsigned id) const override;
   bool preloadEffect(const std::string& path) override;
   void unloadEffect(const std::string& path) override;
+  void setMusicVolume(float volume) override;
+  void setEffectsVolume(float volume) override;
 
   // What the effect cache holds for a path, as the device plays it: interleaved 16-bit
   // samples. Nothing when the path is not loaded.

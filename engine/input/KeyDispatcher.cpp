@@ -36,6 +36,11 @@ void KeyDispatcher::keyMenu() {
 }
 
 void KeyDispatcher::deliver(void (KeyHandler::*key)()) {
+  if (KeyHandler* only = exclusive_) {
+    Retained<Object> keep(dynamic_cast<Object*>(only));
+    (only->*key)();
+    return;
+  }
   // Walk a copy: handlers enable and disable keys (their own and others') while handling one.
   // Owners are retained up front, as an earlier handler may release a later one.
   std::vector<Entry> copy = handlers_;

@@ -24,6 +24,12 @@ class KeyDispatcher {
   void keyBack();
   void keyMenu();
 
+  // While set, keys go to this handler alone, whether or not it was added (a page drawn
+  // over the game takes the keys from the game under it). Null gives them back to all.
+  // The owner clears it before it goes away.
+  void setExclusiveHandler(KeyHandler* handler) { exclusive_ = handler; }
+  KeyHandler* exclusiveHandler() const { return exclusive_; }
+
  private:
   struct Entry {
     KeyHandler* handler;
@@ -32,6 +38,7 @@ class KeyDispatcher {
   void deliver(void (KeyHandler::*key)());
 
   std::vector<Entry> handlers_;
+  KeyHandler* exclusive_ = nullptr;
 };
 
 }  // namespace kiln

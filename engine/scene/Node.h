@@ -32,6 +32,8 @@ class Node : public Object {
 
   // The class name written by scene dumps ("Node", "Sprite", or a game class).
   virtual const char* className() const { return "Node"; }
+  // Words the node shows, for scene dumps (a picture of text says what it reads); "" for none.
+  virtual std::string dumpText() const { return {}; }
 
   // ---- tree
   // addChild refuses (with a log line) a null child, the node itself, or a child that

@@ -122,6 +122,11 @@ bool Settings::flush() {
   return written;
 }
 
+void Settings::clearAll() {
+  loaded_ = true;
+  values_.clear();
+}
+
 void Settings::reload() {
   loaded_ = false;
   values_.clear();

@@ -43,6 +43,8 @@ class Settings {
 
   // Writes every value to the file. Returns false (with a log line) when it cannot.
   bool flush();
+  // Forgets every value (the next flush writes an empty store).
+  void clearAll();
   // Drops the values in memory, unflushed writes included; the next access reads the file
   // again, from the writable folder of that moment.
   void reload();

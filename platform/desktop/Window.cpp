@@ -219,6 +219,9 @@ void DesktopWindow::handleEvent(const SDL_Event& event) {
         case SDLK_F12:
           saveScreenshot();
           break;
+        case SDLK_m:
+          if (muteKey_) muteKey_();
+          break;
         default:
           break;
       }
@@ -265,18 +268,24 @@ void DesktopWindow::close() {
   engine().end();
 }
 
-bool DesktopWindow::saveScreenshot(const std::string& path) {
+std::optional<kiln::Image> DesktopWindow::capture() {
   if (!engine().runningScene()) {
     kiln::log("desktop window: screenshot: no scene is running");
-    return false;
+    return std::nullopt;
   }
   if (SDL_GL_MakeCurrent(window_, glContext_) != 0) {
     kiln::log("desktop window: screenshot: GL context lost: %s", SDL_GetError());
-    return false;
+    return std::nullopt;
   }
   // Drawn into the back buffer and read from there; the next frame draws over it.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  kiln::Image frame = kiln::captureFrame(*renderer_, engine().runningScene());
+  return kiln::captureFrame(*renderer_, engine().runningScene());
+}
+
+bool DesktopWindow::saveScreenshot(const std::string& path) {
+  std::optional<kiln::Image> captured = capture();
+  if (!captured) return false;
+  kiln::Image& frame = *captured;
   return kiln::writePng(path, frame.width, frame.height, frame.pixels.data(),
                         kiln::AlphaKind::Premultiplied, kiln::RowOrder::TopFirst);
 }

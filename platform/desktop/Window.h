@@ -3,9 +3,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Geometry.h"
+#include "render/Image.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -20,8 +22,8 @@ class GlRenderer;
 //
 // Input: the left mouse button is touch 0 (press, moves while pressed, release; a press that
 // loses the window's focus is cancelled). Escape and Backspace are the device's back key,
-// the Menu key its menu key. F12 saves a screenshot into the writable folder and logs its
-// path. Closing the window ends the engine.
+// the Menu key its menu key, M runs the mute action (the host's). F12 saves a screenshot into the
+// writable folder and logs its path. Closing the window ends the engine.
 //
 // One window at a time. While it is open it is the engine's frame renderer, and its GL
 // context is current on the thread that opened it.
@@ -51,11 +53,17 @@ class DesktopWindow {
   // Sees every SDL event before the window does; returning true keeps it from the window.
   void setEventFilter(std::function<bool(const SDL_Event&)> filter);
 
+  // What the M key does (the host mutes the game's sound).
+  void setMuteKeyAction(std::function<void()> action) { muteKey_ = std::move(action); }
+
   // Handles one SDL event as the frame loop does (tests and hosts feed their own).
   void handleEvent(const SDL_Event& event);
 
   // Draws the running scene now and writes it as PNG. False, with one log line, on failure.
   bool saveScreenshot(const std::string& path);
+  // Draws the running scene now and reads it back (premultiplied, top row first); nothing,
+  // with one log line, on failure.
+  std::optional<kiln::Image> capture();
   // Into the writable folder, under a name made of the date and time; returns the path, or
   // "" on failure. F12 does this.
   std::string saveScreenshot();
@@ -93,4 +101,5 @@ class DesktopWindow {
   std::map<int, std::function<void(float)>> frameCallbacks_;
   int nextCallbackId_ = 1;
   std::function<bool(const SDL_Event&)> eventFilter_;
+  std::function<void()> muteKey_;
 };

@@ -508,3 +508,62 @@ TEST_F(AudioMixer, WithoutADeviceTheEngineStaysSilentAfterOneLine) {
   EXPECT_STREQ(audio().backend().name(), "silent");
   EXPECT_NE(MixerAudioBackend::open(error), nullptr);
 }
+
+// ---- loudness
+
+TEST_F(AudioEvents, VolumesAreReportedClampedAndKept) {
+  AudioEngine& audio = AudioEngine::instance();
+  std::vector<std::pair<bool, float>> heard;
+  int id = audio.addListener([&](const AudioEvent& e) {
+    if (e.op == "volume") heard.emplace_back(e.kind == AudioEvent::Kind::Music, e.volume);
+  });
+  audio.setMusicVolume(0.5f);
+  audio.setEffectsVolume(1.7f);
+  audio.setEffectsVolume(-2);
+  audio.setMusicVolume(std::nanf(""));
+  audio.removeListener(id);
+  EXPECT_EQ(heard, (std::vector<std::pair<bool, float>>{{true, 0.5f}, {false, 1}, {false, 0}}));
+  EXPECT_EQ(audio.musicVolume(), 0.5f);
+  EXPECT_EQ(audio.effectsVolume(), 0);
+  audio.setMusicVolume(1);
+  audio.setEffectsVolume(1);
+}
+
+// A silent back end that remembers the levels it was given.
+class LevelBackend final : public AudioBackend {
+ public:
+  explicit LevelBackend(std::vector<std::pair<char, float>>& levels) : levels_(levels) {}
+  const char* name() const override { return "levels"; }
+  bool playMusic(const std::string&, bool) override { return true; }
+  bool preloadMusic(const std::string&) override { return true; }
+  void stopMusic(bool) override {}
+  void pauseMusic() override {}
+  void resumeMusic() override {}
+  bool isMusicPlaying() const override { return false; }
+  bool playEffect(unsigned, const std::string&, bool) override { return true; }
+  void stopEffect(unsigned) override {}
+  void stopAllEffects() override {}
+  bool isEffectPlaying(unsigned) const override { return false; }
+  bool preloadEffect(const std::string&) override { return true; }
+  void unloadEffect(const std::string&) override {}
+  void setMusicVolume(float v) override { levels_.emplace_back('m', v); }
+  void setEffectsVolume(float v) override { levels_.emplace_back('e', v); }
+
+ private:
+  std::vector<std::pair<char, float>>& levels_;
+};
+
+TEST(AudioLoudness, TheBackEndGetsEveryLevelAndANewOneStartsAtThem) {
+  AudioEngine& audio = AudioEngine::instance();
+  std::vector<std::pair<char, float>> first, second;
+  audio.setBackend(std::make_unique<LevelBackend>(first));
+  audio.setMusicVolume(0.5f);
+  audio.setEffectsVolume(0.25f);
+  audio.setBackend(std::make_unique<LevelBackend>(second));
+  using Levels = std::vector<std::pair<char, float>>;
+  EXPECT_EQ(first, (Levels{{'m', 1}, {'e', 1}, {'m', 0.5f}, {'e', 0.25f}}));
+  EXPECT_EQ(second, (Levels{{'m', 0.5f}, {'e', 0.25f}}));
+  audio.setMusicVolume(1);
+  audio.setEffectsVolume(1);
+  audio.setBackend(nullptr);
+}

@@ -85,9 +85,14 @@ class Music(ScenarioTest):
 
 class Buttons(ScenarioTest):
     def test_host_pages_and_the_biscuit(self):
-        r = run("wait 1\ntap 1200 700\ntap 269 40\nwait 0.2\ntap 640 200\nwait 0.5\n")
+        # Each host page opens the game's own page over the menu; the back key closes it.
+        r = run("wait 1\ntap 1200 700\nkey back\ntap 269 40\nkey back\nwait 0.2\ntap 640 200\n"
+                "wait 0.5\n")
         self.assertEqual(len(r.of("host", method="sendMSG_openUsercenter")), 1)
         self.assertEqual(len(r.of("host", method="sendMSG_openVideoActivity")), 1)
+        self.assertEqual([(e["name"], e["op"]) for e in r.of("page")],
+                         [("gate", "open"), ("gate", "close"), ("pictures", "open"),
+                          ("pictures", "close")])
         self.assertIn("pubclick.mp3", r.effects())
         self.assertEqual(r.scenes(), ["MQMainLayer", "ColorChooseGameLayer"])
 

@@ -205,12 +205,14 @@ class MoreAppsBoard(ScenarioTest):
                 self.assertNotIn(sign["y"], (DOWN_Y, UP_Y), "between its two rest positions")
             else:
                 self.assertNotEqual(sign["rotation"], 0, "swinging")
-            taps += advance + "tap %.2f %.2f\n" % tuple(icon_of(board)["hit"])
+            # The gate that each tap opens is closed by the back key, which takes no frame.
+            taps += advance + "tap %.2f %.2f\nkey back\n" % tuple(icon_of(board)["hit"])
 
         r = run(taps + "wait 0.5\n", writable=self.writable)
         self.assertEqual(r.effects().count("moreapp/more.mp3"), 2)
         self.assertEqual(len(r.of("host", method="sendMSG_MoreAPPClick")), 2)
         self.assertEqual(len(r.logged("desktop host: more-apps page requested")), 2)
+        self.assertEqual(len(r.of("page", name="gate", op="open")), 2)
 
     def test_a_later_run_without_a_network_shows_the_stored_icon_at_once(self):
         a = self.server.url("/icons/a.png")

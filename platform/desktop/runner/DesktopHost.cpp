@@ -1,10 +1,15 @@
 #include "runner/DesktopHost.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <thread>
 
 #include "base/Log.h"
 #include "bridge/JNItools.h"
 #include "bridge/NativeEntries.h"
+#include "corner/CornerRequests.h"
 #include "resource/FileSystem.h"
 #include "runner/Engine.h"
 
@@ -22,7 +27,9 @@ bool DesktopHost::callStatic(const std::string& className, const std::string& me
     return true;
   }
   if (game && is("sendMSG_ColoseAPPDialog", "()V")) {
-    if (config_.askYesNo)
+    if (config_.exitPage)
+      CornerRequests::askToClose();
+    else if (config_.askYesNo)
       closeQuestionPending_ = true;  // asked outside the game's call
     else
       kiln::log("desktop host: close-app confirmation shown; waiting for the script's answer");
@@ -30,14 +37,17 @@ bool DesktopHost::callStatic(const std::string& className, const std::string& me
   }
   if (game && is("sendMSG_MoreAPPClick", "()V")) {
     kiln::log("desktop host: more-apps page requested");
+    CornerRequests::openMoreApps();
     return true;
   }
   if (game && is("sendMSG_openVideoActivity", "()V")) {
     kiln::log("desktop host: video page requested");
+    CornerRequests::openPictureShow();
     return true;
   }
   if (credits && is("sendMSG_openUsercenter", "()V")) {
     kiln::log("desktop host: user centre requested");
+    CornerRequests::openParentsCorner();
     return true;
   }
   if (game && is("sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V") && args.size() == 2) {
@@ -73,4 +83,26 @@ void DesktopHost::beforeFrame() {
     else
       native_entries::cancelCloseApp();
   }
+}
+
+extern char** environ;
+
+bool DesktopHost::openInBrowser(const std::string& url) {
+  if (!CornerRequests::isOpenableUrl(url)) return false;
+  // The address is one argument of its own; no shell ever sees it.
+  char program[] = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program, argument.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) {
+    kiln::log("desktop host: cannot start xdg-open for the browser");
+    return false;
+  }
+  // xdg-open may wait for a browser it started: reap it aside, so the game does not wait and
+  // no zombie is left.
+  std::thread([child] {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }).detach();
+  return true;
 }

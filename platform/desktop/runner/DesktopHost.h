@@ -10,8 +10,10 @@
 //
 // - The intro video: ends one frame after the game asks for it (headless), or after a short
 //   splash (window), unless the intro is held for the script to end it.
-// - The close-app confirmation: a yes/no dialog in the window; headless, the script answers.
-// - User centre, video page, more apps: recorded in the log.
+// - The close-app confirmation: the game's own question (in the game's language) in the
+//   window, or headless with `exitPage`; otherwise headless, the script answers.
+// - User centre, video page, more apps: the game's own pages (the gate and the grown-ups'
+//   corner, the picture show, the gate and the more-apps address), also recorded in the log.
 // - Analytics: appended to "analytics.log" in the writable folder; nothing leaves the machine.
 // - Network availability: as configured.
 class DesktopHost : public HostChannel {
@@ -20,6 +22,7 @@ class DesktopHost : public HostChannel {
     bool holdIntro = false;
     bool network = false;
     double introSeconds = 0;  // > 0: a splash of that length before the video ends
+    bool exitPage = false;    // the game's own close-app question
     // Shows a yes/no question; null means the script answers (headless).
     std::function<bool(const std::string& question)> askYesNo;
   };
@@ -37,7 +40,11 @@ class DesktopHost : public HostChannel {
   void setWindowed(std::function<bool(const std::string&)> askYesNo, double introSeconds) {
     config_.askYesNo = std::move(askYesNo);
     config_.introSeconds = introSeconds;
+    config_.exitPage = true;
   }
+  // Opens an http or https address in the system's browser: xdg-open started directly with
+  // the address as its one argument (no shell). False when it cannot be started.
+  static bool openInBrowser(const std::string& url);
 
  private:
   Config config_;

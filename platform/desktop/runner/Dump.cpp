@@ -71,6 +71,10 @@ void writeNode(JsonWriter& w, kiln::Node* node) {
       writeString(w, file);
     }
   }
+  if (std::string text = node->dumpText(); !text.empty()) {
+    w.Key("text");
+    writeString(w, text);
+  }
   w.Key("hit");
   if (auto hit = kiln::findOpaquePoint(node)) {
     w.StartArray();

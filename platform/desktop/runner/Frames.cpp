@@ -27,6 +27,11 @@ bool frameToPng(const std::string& path, std::string& error) {
   return true;
 }
 
+std::optional<kiln::Image> frameImage() {
+  if (!shots()) shots() = std::make_unique<kiln::OffscreenScreenshots>();
+  return shots()->capture();
+}
+
 void releaseFrameResources() {
   shots().reset();
 }

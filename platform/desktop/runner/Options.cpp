@@ -44,7 +44,7 @@ const char* usageText() {
   return "usage: fennerwick [--headless] [--script FILE] [--trace FILE] [--resources DIR]\n"
          "                  [--writable DIR] [--output DIR] [--seed N] [--clock T] [--lang en|zh]\n"
          "                  [--size WxH] [--hold-intro] [--network on|off] [--recommend-url URL]\n"
-         "                  [--log]\n";
+         "                  [--log] [--more-apps-url URL] [--exit-dialog]\n";
 }
 
 const char* helpText() {
@@ -73,14 +73,18 @@ const char* helpText() {
          "  --hold-intro         the intro video ends only when the script says so\n"
          "  --network on|off     whether the game is told a network is available (default off)\n"
          "  --recommend-url URL  base address of the server that recommends more apps\n"
+         "  --more-apps-url URL  the page the more-apps board opens in the browser (behind the\n"
+         "                       grown-ups' gate)\n"
+         "  --exit-dialog        headless: the game's own close question instead of the script's\n"
+         "                       answer\n"
          "  -h, --help           print this help and exit\n"
          "  --version            print the version and exit\n"
          "\n"
          "Exit status: 0 when the game or the script ended normally, 2 for a bad flag or an\n"
          "unreadable script, 1 for any other failure.\n"
          "\n"
-         "In the window the mouse is the finger, Escape or Backspace is the back key and F12\n"
-         "saves a screenshot in the writable folder.\n";
+         "In the window the mouse is the finger, Escape or Backspace is the back key, M mutes\n"
+         "or unmutes all sound and F12 saves a screenshot in the writable folder.\n";
 }
 
 const char* versionText() {
@@ -106,6 +110,10 @@ std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& er
       o.log = true;
     } else if (flag == "--hold-intro") {
       o.holdIntro = true;
+    } else if (flag == "--exit-dialog") {
+      o.exitDialog = true;
+    } else if (flag == "--more-apps-url") {
+      if (!value(o.moreAppsUrl)) return std::nullopt;
     } else if (flag == "--help" || flag == "-h") {
       o.help = true;
     } else if (flag == "--version") {

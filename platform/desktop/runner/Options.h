@@ -20,6 +20,8 @@ struct RunnerOptions {
   bool network = false;
   std::string recommendUrl;
   bool log = false;  // headless: echo the engine's log to standard error too
+  std::string moreAppsUrl;
+  bool exitDialog = false;  // headless: the game's own close-app question instead of the script
   bool help = false;
   bool version = false;
 };

@@ -17,9 +17,12 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "bridge/NativeEntries.h"
+#include "corner/CornerRequests.h"
+#include "corner/CornerSound.h"
 #include "input/KeyDispatcher.h"
 #include "input/TouchDispatcher.h"
 #include "net/HttpClient.h"
+#include "render/SceneCapture.h"
 #include "resource/FileSystem.h"
 #include "runner/Application.h"
 #include "runner/DesktopHost.h"
@@ -328,6 +331,9 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   if (!options.recommendUrl.empty()) {
     kiln::Settings::instance().setString("recommendServerUrl", options.recommendUrl);
   }
+  if (!options.moreAppsUrl.empty()) {
+    kiln::Settings::instance().setString(CornerRequests::kMoreAppsKey, options.moreAppsUrl);
+  }
 
   kiln::Engine::instance();
   Trace trace;
@@ -342,6 +348,7 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   DesktopHost::Config hostConfig;
   hostConfig.holdIntro = options.holdIntro;
   hostConfig.network = options.network;
+  hostConfig.exitPage = options.exitDialog;
   DesktopHost host(hostConfig);
   setHostChannel(&host);
   int httpHook = kiln::Engine::instance().addFrameStartHook(
@@ -350,6 +357,11 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   int status = 0;
   if (headless) {
     kiln::AudioEngine::instance().setBackend(std::make_unique<kiln::SilentAudioBackend>());
+    kiln::setSceneCapturer([] { return frameImage(); });
+    CornerRequests::setUrlOpener([](const std::string& url) {
+      kiln::log("desktop host: headless, no browser is started for %s", url.c_str());
+      return true;
+    });
     kiln::Application::surfaceReady(options.width, options.height,
                                     [] { return std::make_unique<AppDelegate>(); });
     status = runScript(options, host, nullptr, script);
@@ -363,6 +375,13 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     kiln::AudioEngine::instance().openDevice();
     host.setWindowed(askYesNo, 1.0);
     int hostHook = window->addFrameCallback([&host](float) { host.beforeFrame(); });
+    DesktopWindow* shown = window.get();
+    kiln::setSceneCapturer([shown] { return shown->capture(); });
+    CornerRequests::setUrlOpener(DesktopHost::openInBrowser);
+    window->setMuteKeyAction([] {
+      CornerSound::toggleMute();
+      kiln::log("desktop window: sound %s", CornerSound::isMuted() ? "muted" : "on");
+    });
     // The drawable may have more pixels than the window has points (high-density screens).
     kiln::Application::surfaceReady(window->pixelWidth(), window->pixelHeight(),
                                     [] { return std::make_unique<AppDelegate>(); });
@@ -371,7 +390,10 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     else
       window->runLoop();
     window->removeFrameCallback(hostHook);
+    kiln::setSceneCapturer(nullptr);
   }
+  kiln::setSceneCapturer(nullptr);
+  CornerRequests::setUrlOpener(nullptr);
   kiln::Engine::instance().removeFrameStartHook(httpHook);
   releaseFrameResources();
   // The last scene says goodbye to the host (analytics) while it is destroyed.

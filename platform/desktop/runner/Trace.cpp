@@ -7,6 +7,7 @@
 #include "audio/AudioEngine.h"
 #include "base/Log.h"
 #include "bridge/HostChannel.h"
+#include "corner/CornerPage.h"
 #include "net/HttpClient.h"
 #include "runner/Engine.h"
 #include "runner/Json.h"
@@ -106,7 +107,8 @@ bool Trace::open(const std::string& path, std::string& error) {
     begin(w, music ? "music" : "effect");
     w.Key("op");
     writeString(w, e.op);
-    if (!(!music && e.op == "stopAll") && !(music && e.op != "play" && e.file.empty())) {
+    if (!(!music && e.op == "stopAll") && !(music && e.op != "play" && e.file.empty()) &&
+        e.op != "volume") {
       w.Key("file");
       writeString(w, e.file);
     }
@@ -117,6 +119,10 @@ bool Trace::open(const std::string& path, std::string& error) {
     if (!music && (e.op == "play" || e.op == "stop")) {
       w.Key("id");
       w.Uint(e.id);
+    }
+    if (e.op == "volume") {
+      w.Key("volume");
+      w.Double(std::round(e.volume * 1000) / 1000);
     }
     w.EndObject();
     write(b.GetString());
@@ -173,6 +179,17 @@ bool Trace::open(const std::string& path, std::string& error) {
     w.EndObject();
     write(b.GetString());
   });
+  pageListener_ = CornerPage::addListener([this](const CornerPage::Event& e) {
+    rapidjson::StringBuffer b;
+    JsonWriter w(b);
+    begin(w, "page");
+    w.Key("name");
+    writeString(w, e.name);
+    w.Key("op");
+    w.String(e.opened ? "open" : "close");
+    w.EndObject();
+    write(b.GetString());
+  });
   return true;
 }
 
@@ -184,6 +201,7 @@ Trace::~Trace() {
   removeHostCallListener(hostListener_);
   kiln::Settings::instance().removeListener(settingsListener_);
   kiln::HttpClient::instance().removeListener(httpListener_);
+  CornerPage::removeListener(pageListener_);
   std::fclose(file_);
 }
 

@@ -17,5 +17,5 @@ class Trace {
 
   std::FILE* file_ = nullptr;
   int logListener_ = 0, engineListener_ = 0, audioListener_ = 0, hostListener_ = 0;
-  int settingsListener_ = 0, httpListener_ = 0;
+  int settingsListener_ = 0, httpListener_ = 0, pageListener_ = 0;
 };
