@@ -3,11 +3,15 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
+#include "audio/AudioLimiter.h"
 #include "base/Log.h"
 
 namespace kiln {
@@ -35,6 +39,41 @@ struct MixerAudioBackend::State {
   std::array<std::uint64_t, kEffectVoiceCount> channelStarted{};
   std::uint64_t plays = 0;
   std::unordered_map<std::string, Mix_Music*> music;
+
+  // SDL_mixer sums the channels in 16 bits, which saturates when a tap's sound, a spoken
+  // word and the music peak together. So every effect channel hands its samples to `bus`
+  // instead (and passes on silence); after the mix, the music that SDL_mixer mixed alone is
+  // added and the limiter brings the sum under full scale. Only the audio thread touches
+  // `bus`, `busOffset` and `limiter`, inside SDL_mixer's mixing call.
+  std::optional<AudioLimiter> limiter;  // none when the device does not take 16-bit samples
+  std::vector<float> bus;
+  // How far into this round's mix each channel has come, in samples: a looping sound that
+  // ends inside a round reaches its channel's effect in pieces, one after the other.
+  std::array<std::size_t, kEffectVoiceCount> busOffset{};
+
+  static void SDLCALL captureChannel(int channel, void* stream, int length, void* self) {
+    auto* state = static_cast<State*>(self);
+    if (channel < 0 || channel >= kEffectVoiceCount) return;
+    auto* samples = static_cast<std::int16_t*>(stream);
+    const std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    const std::size_t at = state->busOffset[static_cast<std::size_t>(channel)];
+    if (state->bus.size() < at + count) state->bus.resize(at + count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) state->bus[at + i] += samples[i];
+    std::fill(samples, samples + count, std::int16_t{0});
+    state->busOffset[static_cast<std::size_t>(channel)] = at + count;
+  }
+
+  static void SDLCALL limitMix(void* self, Uint8* stream, int length) {
+    auto* state = static_cast<State*>(self);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    const std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    if (state->bus.size() < count) state->bus.resize(count, 0.0f);
+    for (std::size_t i = 0; i < count; ++i) state->bus[i] += samples[i];
+    const std::size_t channels = static_cast<std::size_t>(std::max(1, state->channels));
+    state->limiter->process(state->bus.data(), samples, count / channels);
+    std::fill(state->bus.begin(), state->bus.end(), 0.0f);
+    state->busOffset.fill(0);
+  }
 
   Mix_Chunk* effect(const std::string& path) {
     if (auto found = effects.find(path); found != effects.end()) return found->second;
@@ -84,6 +123,13 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(std::string& error) {
 
   auto state = std::make_unique<State>();
   Mix_QuerySpec(&state->frequency, &state->format, &state->channels);
+  if (state->format == AUDIO_S16SYS) {
+    state->limiter.emplace(state->frequency, state->channels);
+    state->bus.assign(static_cast<std::size_t>(4096 * std::max(1, state->channels)), 0.0f);
+    Mix_SetPostMix(&State::limitMix, state.get());
+  } else {
+    log("kiln: the audio device takes no 16-bit samples; overlapping sounds may clip");
+  }
   mixerOpen = true;
   return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(std::move(state)));
 }
@@ -93,6 +139,7 @@ MixerAudioBackend::MixerAudioBackend(std::unique_ptr<State> state) : state_(std:
 MixerAudioBackend::~MixerAudioBackend() {
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
+  Mix_SetPostMix(nullptr, nullptr);
   for (auto& [path, chunk] : state_->effects) Mix_FreeChunk(chunk);
   for (auto& [path, music] : state_->music) Mix_FreeMusic(music);
   Mix_CloseAudio();
@@ -143,16 +190,26 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
   Mix_Chunk* chunk = state_->effect(path);
   if (!chunk) return false;
   const int loops = loop ? -1 : 0;
-  int channel = Mix_PlayChannel(-1, chunk, loops);
+  int channel = -1;
+  for (int c = 0; c < kEffectVoiceCount && channel < 0; ++c) {
+    if (!Mix_Playing(c)) channel = c;
+  }
   if (channel < 0) {
     // Every channel is busy: a new sound matters more to the child than the oldest one.
-    int oldest = 0;
+    channel = 0;
     for (int c = 1; c < kEffectVoiceCount; ++c) {
-      if (state_->channelStarted[c] < state_->channelStarted[oldest]) oldest = c;
+      if (state_->channelStarted[c] < state_->channelStarted[channel]) channel = c;
     }
-    Mix_HaltChannel(oldest);
-    channel = Mix_PlayChannel(oldest, chunk, loops);
+    Mix_HaltChannel(channel);
   }
+  if (state_->limiter) {
+    // On the silent channel, before the play, so not one buffer of it bypasses the bus.
+    // SDL_mixer drops a channel's effects when its sound ends; a stale one would count twice.
+    while (Mix_UnregisterEffect(channel, &State::captureChannel) != 0) {
+    }
+    Mix_RegisterEffect(channel, &State::captureChannel, nullptr, state_.get());
+  }
+  channel = Mix_PlayChannel(channel, chunk, loops);
   if (channel < 0 || channel >= kEffectVoiceCount) {
     log("kiln: cannot play sound \"%s\" (%s)", path.c_str(), Mix_GetError());
     return false;
