@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzScratch::instance().writeResource(kFile, asText(data, size));
   kiln::ArmatureDataManager& manager = kiln::ArmatureDataManager::instance();
-  if (!manager.addArmatureFile("armature/parts.png", kAtlas, kFile)) return 0;
+  if (!manager.addArmatureFile("armature/parts.png", kAtlas, kFile)) {
+    FuzzScratch::drainPool();
+    return 0;
+  }
   std::string name = nameOf(asText(data, size));
   const kiln::ArmatureData* loaded = manager.find(name);
   FUZZ_CHECK(loaded != nullptr);

@@ -6,15 +6,28 @@
 #include <string>
 
 #include "FuzzScratch.h"
+#include "bridge/HostChannel.h"
 #include "net/HttpClient.h"
 #include "net/HttpRequest.h"
 #include "recommend/MD5.h"
 #include "recommend/MQHttpSingleton.h"
+#include "storage/Settings.h"
 
 namespace {
 
 // Icons already stored, named as the game names them; the seeds' replies list these.
 const char* const kStoredAddresses[] = {"http://icons.test/a.png", "http://icons.test/b.png"};
+
+// A host whose network is up, so the list is asked for at start as on a device online.
+class OnlineHost : public HostChannel {
+ public:
+  bool callStatic(const std::string&, const std::string& method, const std::string& signature,
+                  const std::vector<HostArgument>&, bool* result) override {
+    if (method != "isNetWorkOk" || signature != "()Z") return false;
+    if (result) *result = true;
+    return true;
+  }
+};
 
 bool isDigestName(const std::string& name) {
   if (name.size() != 36 || !name.ends_with(".png")) return false;
@@ -44,12 +57,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   unsetenv("no_proxy");
   unsetenv("NO_PROXY");
   FuzzScratch::instance();
+  static OnlineHost host;
+  setHostChannel(&host);
+  kiln::Settings::instance().setString(MQHttpSingleton::kServerSetting, "http://recommend.test");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   storeIcons();
+  // Starting online sends the list request; the fuzzed reply is its answer.
   MQHttpSingleton* icons = MQHttpSingleton::getInstance();
+  FUZZ_CHECK(icons->isBusy());
   kiln::HttpResponse reply;
   reply.id = 1;
   reply.succeeded = true;

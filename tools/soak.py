@@ -336,6 +336,8 @@ def main():
     parser.add_argument("--minutes", type=float, default=3, help="virtual minutes per seed")
     parser.add_argument("--hours", type=float, help="virtual hours per seed (instead of --minutes)")
     parser.add_argument("--keep", action="store_true", help="keep each run's folder")
+    parser.add_argument("--memory-log", metavar="FILE",
+                        help="write each memory sample (seed, virtual s, MiB) to FILE")
     parser.add_argument("--script-only", type=int, metavar="SEED",
                         help="print the script of one seed and stop")
     a = parser.parse_args()
@@ -352,6 +354,10 @@ def main():
         folder = tempfile.mkdtemp(prefix=f"fw-soak-{seed}-")
         result = soak_one(a.game, a.resources, seed, minutes, folder)
         total += result["virtual"]
+        if a.memory_log:
+            with open(a.memory_log, "a") as f:
+                for t, kib in result["samples"]:
+                    f.write(f"{seed} {t:.1f} {kib / 1024:.1f}\n")
         visited.update(result["layers"])
         print(f"seed {seed}: {result['virtual'] / 60:.1f} virtual min in {result['real']:.0f} s, "
               f"{result['lines']} commands, {len(result['layers'])} scenes; "
