@@ -247,6 +247,19 @@ TEST_F(DesktopWindowTest, KeysAreTheBackAndMenuKeysAndF12SavesAScreenshot) {
   EXPECT_EQ(image->height, 192);
 }
 
+TEST_F(DesktopWindowTest, TheMKeyRunsTheHostsMuteActionOncePerPress) {
+  window_ = DesktopWindow::open(320, 192);
+  ASSERT_NE(window_, nullptr);
+  window_->handleEvent(keyDown(SDLK_m));  // no action set: nothing happens
+  int presses = 0;
+  window_->setMuteKeyAction([&] { ++presses; });
+  window_->handleEvent(keyDown(SDLK_m));
+  window_->handleEvent(keyDown(SDLK_m, /*repeat=*/true));
+  window_->handleEvent(keyDown(SDLK_n));
+  window_->handleEvent(keyDown(SDLK_m));
+  EXPECT_EQ(presses, 2);
+}
+
 TEST_F(DesktopWindowTest, FramesRunTheHostCallbacksAndClosingEndsTheEngine) {
   window_ = DesktopWindow::open(320, 192);
   ASSERT_NE(window_, nullptr);

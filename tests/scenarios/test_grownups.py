@@ -352,6 +352,12 @@ class PictureShow(ScenarioTest):
         self.assertEqual((width, height), (640, 384))
         self.assertEqual(read_record(folder)["units"]["DrawcloudLayer"], {"opened": 2, "finished": 2})
         self.assertEqual(read_record(folder)["colours"]["411"], 2)
+        # The chart draws what was played: both bars of the rain clouds at full height.
+        chart = run(CORNER() + tap(TABS["played"]) + "dump chart.json\n", writable=folder)
+        page = page_of(chart.dump("chart.json"), "GrownUpsCorner")
+        self.assertAlmostEqual(by_tag(page, 1000)["box"][3], 170, delta=1)
+        self.assertAlmostEqual(by_tag(page, 2000)["box"][3], 170, delta=1)
+        self.assertLessEqual(by_tag(page, 1001)["box"][3], 1)
         r = run("wait 2\n" + f"tap {TV_BUTTON}\ndump newest.json\ntap 1180 384\ndump older.json\n"
                 "drag 900 384 500 384 0.2\ndump swiped.json\ntap 90 680\nwait 0.2\n",
                 writable=folder)
@@ -404,8 +410,8 @@ class MoreApps(ScenarioTest):
             with self.subTest(url=url):
                 flags = ("--more-apps-url", url) if url else ()
                 opening = self.board_tap()
-                r = run(through_gate(opening, flags) + "dump nothing.json\n", *flags)
-                self.assertEqual(pages(r)[-1], ("moreApps", "open"))
+                r = run(through_gate(opening, flags) + "dump nothing.json\ntap 640 250\n", *flags)
+                self.assertEqual(pages(r)[-2:], [("moreApps", "open"), ("moreApps", "close")])
                 self.assertFalse([m for m in r.logs() if "browser" in m and "no browser" in m])
                 page = page_of(r.dump("nothing.json"), "MoreAppsPage")
                 self.assertIn("cw_more_nothing.png",
