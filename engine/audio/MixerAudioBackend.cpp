@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -50,6 +51,9 @@ struct MixerAudioBackend::State {
   // How far into this round's mix each channel has come, in samples: a looping sound that
   // ends inside a round reaches its channel's effect in pieces, one after the other.
   std::array<std::size_t, kEffectVoiceCount> busOffset{};
+  // SDL_mixer applies a channel's volume after its effects, to the silence they pass on, so
+  // the bus applies it instead (in SDL_mixer's steps of 1/128). Set on the main thread.
+  std::atomic<float> effectsVolume{1.0f};
 
   static void SDLCALL captureChannel(int channel, void* stream, int length, void* self) {
     auto* state = static_cast<State*>(self);
@@ -58,7 +62,8 @@ struct MixerAudioBackend::State {
     const std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
     const std::size_t at = state->busOffset[static_cast<std::size_t>(channel)];
     if (state->bus.size() < at + count) state->bus.resize(at + count, 0.0f);
-    for (std::size_t i = 0; i < count; ++i) state->bus[at + i] += samples[i];
+    const float volume = state->effectsVolume.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < count; ++i) state->bus[at + i] += samples[i] * volume;
     std::fill(samples, samples + count, std::int16_t{0});
     state->busOffset[static_cast<std::size_t>(channel)] = at + count;
   }
@@ -276,8 +281,11 @@ void MixerAudioBackend::setMusicVolume(float volume) {
 }
 
 void MixerAudioBackend::setEffectsVolume(float volume) {
+  const int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  state_->effectsVolume.store(static_cast<float>(level) / MIX_MAX_VOLUME,
+                              std::memory_order_relaxed);
   // -1: every channel, so effects that play now and later sound at this level.
-  Mix_Volume(-1, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+  Mix_Volume(-1, level);
 }
 
 }  // namespace kiln

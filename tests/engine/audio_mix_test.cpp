@@ -202,6 +202,37 @@ TEST_F(MixCapture, ASoundAloneReachesTheDeviceSampleForSample) {
   }
 }
 
+TEST_F(MixCapture, TheEffectsVolumeScalesWhatReachesTheDevice) {
+  struct Case {
+    float volume;
+    double scale;  // SDL_mixer's own steps: 128 to a full volume
+  };
+  const Case cases[] = {{0.5f, 64.0 / 128}, {0.25f, 32.0 / 128}, {0.0f, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    std::vector<std::int16_t> sound;
+    std::vector<std::int16_t> out = capture([&](MixerAudioBackend& mixer) {
+      sound = decoded(mixer, resource("pubred.mp3"));
+      mixer.setEffectsVolume(c.volume);
+      ASSERT_TRUE(mixer.playEffect(1, resource("pubred.mp3"), false));
+      EXPECT_TRUE(waitUntil([&] { return !mixer.isEffectPlaying(1); }, 10));
+    });
+    ASSERT_FALSE(sound.empty());
+    if (c.volume == 0) {
+      EXPECT_EQ(peakOf(out), 0);
+      continue;
+    }
+    std::vector<std::int16_t> scaled(sound.size());
+    for (std::size_t i = 0; i < sound.size(); ++i)
+      scaled[i] = static_cast<std::int16_t>(std::lround(sound[i] * c.scale));
+    const std::size_t lead = firstSound(scaled), start = firstSound(out);
+    ASSERT_GE(start, lead);
+    ASSERT_GE(out.size(), start - lead + sound.size());
+    for (std::size_t i = 0; i < sound.size(); ++i)
+      ASSERT_EQ(out[start - lead + i], scaled[i]) << "sample " << i;
+  }
+}
+
 TEST_F(MixCapture, TheGamesLoudestMomentNeverClips) {
   // A pot is tapped and its colour spoken over a scene's music while the chooser's click and
   // the win sound still ring: the game's real sounds, started together.
