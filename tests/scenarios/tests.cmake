@@ -10,3 +10,12 @@ foreach(scenario ${FW_SCENARIOS})
     ENVIRONMENT "FW_GAME=$<TARGET_FILE:fennerwick>;FW_RESOURCES=${FW_RESOURCES_DIR};PYTHONDONTWRITEBYTECODE=1"
     TIMEOUT 600 LABELS scenario)
 endforeach()
+# A real window's GL context cannot always be had while other tests render off-screen. The
+# sanitizer build does not run it: SDL's X11 video brings in the session bus library, whose
+# own allocations the leak checker reports at exit (the headless runs cover the same code).
+if(TEST scenario_test_grownups_window)
+  set_tests_properties(scenario_test_grownups_window PROPERTIES RUN_SERIAL TRUE LABELS "scenario;window")
+  if(FW_SANITIZE)
+    set_tests_properties(scenario_test_grownups_window PROPERTIES DISABLED TRUE)
+  endif()
+endif()
