@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/GameLanguage.h"
 #include "app/SceneFactory.h"
 #include "audio/AudioEngine.h"
 #include "bridge/ANDROIDPlayMovie.h"
@@ -13,6 +14,7 @@ bool AppDelegate::launchFinished() {
   // The host attached its view (frame size, renderer) before launching.
   engine.setStatsDisplay(false);
   engine.setFrameInterval(1.0 / 60);
+  GameLanguage::installLocaleOverlay();
   kiln::SpriteFrameCache::instance().addAtlas("pubImages.plist");
   engine.setDesignResolution({1280, 768}, kiln::ResolutionPolicy::ExactFit);
   CornerServices::start();

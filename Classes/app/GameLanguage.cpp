@@ -1,8 +1,24 @@
 #include "app/GameLanguage.h"
 
+#include <array>
+#include <string_view>
+
+#include "resource/FileSystem.h"
 #include "storage/Settings.h"
 
 namespace GameLanguage {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kLanguages = {"en", "zh", "es",    "fr",
+                                                        "de", "it", "pt-BR", "ru"};
+
+std::string storedLanguage(const char* key, const char* own) {
+  std::string code = kiln::Settings::instance().getString(key, own);
+  return isLanguage(code) ? code : own;
+}
+
+}  // namespace
 
 int value() {
   return kiln::Settings::instance().getInteger(kKey, 1);
@@ -21,6 +37,44 @@ int toggle() {
   kiln::Settings::instance().setInteger(kKey, next);
   kiln::Settings::instance().flush();
   return next;
+}
+
+bool isLanguage(const std::string& code) {
+  for (std::string_view known : kLanguages) {
+    if (code == known) return true;
+  }
+  return false;
+}
+
+const char* languageList() {
+  return "en, zh, es, fr, de, it, pt-BR, ru";
+}
+
+std::string firstLanguage() {
+  return storedLanguage(kFirstKey, "en");
+}
+
+std::string secondLanguage() {
+  return storedLanguage(kSecondKey, "zh");
+}
+
+bool setLanguages(const std::string& first, const std::string& second) {
+  if (!isLanguage(first) || !isLanguage(second)) return false;
+  kiln::Settings& settings = kiln::Settings::instance();
+  settings.setString(kFirstKey, first);
+  settings.setString(kSecondKey, second);
+  return settings.flush();
+}
+
+std::string localeMap() {
+  bool first = isNonZero();
+  std::string code = first ? firstLanguage() : secondLanguage();
+  if (code == (first ? "en" : "zh")) return {};
+  return "locale/" + code + "/names.json";
+}
+
+void installLocaleOverlay() {
+  kiln::FileSystem::instance().localeOverlay().setSelector([] { return localeMap(); });
 }
 
 }  // namespace GameLanguage

@@ -1,10 +1,20 @@
 #pragma once
 
+#include <string>
+
 // The persisted language flag "gameLanguage": 1 English (the default), 0 Chinese.
 // Read at the moment a resource is chosen; nothing caches it.
+//
+// Each value of the flag stands for a language of its own: "firstLanguage" names the language
+// of 1 (default English), "secondLanguage" that of 0 (default Chinese). Where a side names
+// another language than its own, the file system's locale overlay serves the names the game
+// asks for from that language's files; the game keeps asking for the English names on 1 and
+// the Chinese names on 0.
 namespace GameLanguage {
 
 constexpr const char* kKey = "gameLanguage";
+constexpr const char* kFirstKey = "firstLanguage";
+constexpr const char* kSecondKey = "secondLanguage";
 
 int value();
 // The flag equals 1 (titles, word pictures and sounds, sentences).
@@ -13,5 +23,21 @@ bool isEnglish();
 bool isNonZero();
 // Non-zero becomes 0, anything else 1; flushed at once. Returns the new value.
 int toggle();
+
+// Whether `code` is one of the languages a side can name: en, zh, es, fr, de, it, pt-BR, ru.
+bool isLanguage(const std::string& code);
+// The codes a side can name, comma-separated (for messages).
+const char* languageList();
+// The language of each side: the stored code, or the side's own language when none or an
+// unknown one is stored.
+std::string firstLanguage();
+std::string secondLanguage();
+// Stores both sides' languages (both must be known codes) and flushes at once.
+bool setLanguages(const std::string& first, const std::string& second);
+// The locale map in force at this moment: empty while the side in use names its own language
+// (English on 1, Chinese on 0), else "locale/<code>/names.json".
+std::string localeMap();
+// Makes the file system's locale overlay follow localeMap().
+void installLocaleOverlay();
 
 }  // namespace GameLanguage

@@ -9,9 +9,14 @@ from fwcontent.registry import ContentError
 
 TABLE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "text",
                      "sentences.toml")
+# The languages beyond English and Chinese: a column each, spoken and drawn from locale/<code>/
+LOCALES = ("es", "fr", "de", "it", "pt-BR", "ru")
 KEYS = {"en", "zh", "py", "sound", "sound_zh", "picture", "picture_zh", "atlas", "atlas_zh",
-        "style"}
+        "style"} | set(LOCALES)
 STYLES = {"colour", "sentence", "title", "caption", "logo"}
+# The original size of a picture of each style, in pixels
+SIZES = {"colour": (240, 84), "sentence": (480, 180), "title": (560, 150),
+         "caption": (600, 90), "logo": (780, 200)}
 
 RAINBOW = [(248, 55, 50), (254, 140, 20), (236, 200, 14), (20, 180, 30), (30, 150, 230),
            (127, 60, 180), (255, 85, 150)]
@@ -45,6 +50,11 @@ def load():
             raise ContentError(f"{where}: style must be one of {', '.join(sorted(STYLES))}")
         if ("picture" in row or "picture_zh" in row) and "atlas" not in row:
             raise ContentError(f"{where}: a picture needs an 'atlas'")
+        for code in LOCALES:
+            if code in row and (not isinstance(row[code], str) or not row[code].strip()):
+                raise ContentError(f"{where}: '{code}' must be a text")
+            if code in row and row[code].count("[") != row[code].count("]"):
+                raise ContentError(f"{where}: '{code}' has an unclosed [bracket]")
     return table
 
 

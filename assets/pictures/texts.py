@@ -3,8 +3,7 @@ from fwcontent.registry import ContentError, add_frame, add_speech
 
 from lib import texts
 
-SIZES = {"colour": (240, 84), "sentence": (480, 180), "title": (560, 150),
-         "caption": (600, 90), "logo": (780, 200)}
+SIZES = texts.SIZES
 
 
 def draw_colour(ctx, w, h, s, colour):

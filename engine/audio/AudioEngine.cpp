@@ -56,15 +56,21 @@ bool AudioEngine::resolve(const std::string& file, std::string& path) const {
   return true;
 }
 
+std::string AudioEngine::servedFor(const std::string& file) {
+  std::string served = FileSystem::instance().localised(file);
+  return served == file ? std::string() : served;
+}
+
 void AudioEngine::report(const AudioEvent& event) {
   listeners_.notify(event);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-  report({AudioEvent::Kind::Music, "play", file, loop, 0});
+  std::string served = servedFor(file);
+  report({AudioEvent::Kind::Music, "play", file, loop, 0, served});
   currentMusic_ = file;
   std::string path;
-  if (!resolve(file, path)) {
+  if (!resolve(served.empty() ? file : served, path)) {
     // Asking for other music ends the current one, whether or not the new one exists.
     backend_->stopMusic(false);
     return;
@@ -73,24 +79,25 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& file) {
-  report({AudioEvent::Kind::Music, "preload", file, false, 0});
+  std::string served = servedFor(file);
+  report({AudioEvent::Kind::Music, "preload", file, false, 0, served});
   std::string path;
-  if (resolve(file, path)) backend_->preloadMusic(path);
+  if (resolve(served.empty() ? file : served, path)) backend_->preloadMusic(path);
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {
-  report({AudioEvent::Kind::Music, "stop", {}, false, 0});
+  report({AudioEvent::Kind::Music, "stop", {}, false, 0, {}});
   currentMusic_.clear();
   backend_->stopMusic(releaseData);
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-  report({AudioEvent::Kind::Music, "pause", {}, false, 0});
+  report({AudioEvent::Kind::Music, "pause", {}, false, 0, {}});
   backend_->pauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-  report({AudioEvent::Kind::Music, "resume", {}, false, 0});
+  report({AudioEvent::Kind::Music, "resume", {}, false, 0, {}});
   backend_->resumeMusic();
 }
 
@@ -111,19 +118,20 @@ std::string AudioEngine::fileOfEffect(unsigned id) const {
 unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
   const unsigned id = nextEffectId();
   recentEffects_[id % kRememberedEffects] = {id, file};
-  report({AudioEvent::Kind::Effect, "play", file, loop, id});
+  std::string served = servedFor(file);
+  report({AudioEvent::Kind::Effect, "play", file, loop, id, served});
   std::string path;
-  if (resolve(file, path)) backend_->playEffect(id, path, loop);
+  if (resolve(served.empty() ? file : served, path)) backend_->playEffect(id, path, loop);
   return id;
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-  report({AudioEvent::Kind::Effect, "stop", fileOfEffect(id), false, id});
+  report({AudioEvent::Kind::Effect, "stop", fileOfEffect(id), false, id, {}});
   backend_->stopEffect(id);
 }
 
 void AudioEngine::stopAllEffects() {
-  report({AudioEvent::Kind::Effect, "stopAll", {}, false, 0});
+  report({AudioEvent::Kind::Effect, "stopAll", {}, false, 0, {}});
   backend_->stopAllEffects();
 }
 
@@ -132,15 +140,17 @@ bool AudioEngine::isEffectPlaying(unsigned id) const {
 }
 
 void AudioEngine::preloadEffect(const std::string& file) {
-  report({AudioEvent::Kind::Effect, "preload", file, false, 0});
+  std::string served = servedFor(file);
+  report({AudioEvent::Kind::Effect, "preload", file, false, 0, served});
   std::string path;
-  if (resolve(file, path)) backend_->preloadEffect(path);
+  if (resolve(served.empty() ? file : served, path)) backend_->preloadEffect(path);
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {
-  report({AudioEvent::Kind::Effect, "unload", file, false, 0});
+  std::string served = servedFor(file);
+  report({AudioEvent::Kind::Effect, "unload", file, false, 0, served});
   // Nothing was loaded for a missing file, so there is nothing to say about it here.
-  backend_->unloadEffect(FileSystem::instance().fullPath(file));
+  backend_->unloadEffect(FileSystem::instance().fullPath(served.empty() ? file : served));
 }
 
 namespace {

@@ -15,7 +15,9 @@ namespace kiln {
 // "resume", "preload" or "volume" for music and "play", "stop", "stopAll", "preload",
 // "unload" or "volume" for effects. `file` is the resource name the call names (for an effect stop,
 // the file that id played; empty when the id is unknown or too old). `loop` is set for plays, `id`
-// for effect plays and stops. The event is transient: a listener copies what it keeps.
+// for effect plays and stops. `served` is the file the locale overlay served for `file` when that
+// is another one (empty otherwise), for plays and preloads. The event is transient: a listener
+// copies what it keeps.
 struct AudioEvent {
   enum class Kind { Music, Effect };
   Kind kind = Kind::Music;
@@ -23,6 +25,7 @@ struct AudioEvent {
   std::string file;
   bool loop = false;
   unsigned id = 0;
+  std::string served = {};
   float volume = 1;  // "volume" only: the new loudness, 0 to 1
 };
 
@@ -30,9 +33,9 @@ using AudioListener = std::function<void(const AudioEvent&)>;
 
 // The game's audio: one background music and any number of sound effects.
 //
-// Files are resource names, resolved through the file system. A file that does not exist is
-// one log line (`kiln: missing sound "name"`) per call and plays nothing; the call still
-// reaches the listeners and a play still returns an id, so the caller's later stop stays
+// Files are resource names, resolved through the file system and its locale overlay. A file that
+// does not exist is one log line (`kiln: missing sound "name"`) per call and plays nothing; the
+// call still reaches the listeners and a play still returns an id, so the caller's later stop stays
 // harmless. Effect ids are non-zero and never repeat; an id whose effect has ended stops
 // nothing. The engine plays through a back end: silent until one is set or the device is
 // opened. Main thread only.
@@ -86,6 +89,8 @@ class AudioEngine {
 
   // The full path of an existing file, or nothing after one log line.
   bool resolve(const std::string& file, std::string& path) const;
+  // What the locale overlay serves for `file`, when that is another file ("" otherwise).
+  static std::string servedFor(const std::string& file);
   void report(const AudioEvent& event);
   unsigned nextEffectId();
   std::string fileOfEffect(unsigned id) const;

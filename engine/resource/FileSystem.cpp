@@ -24,6 +24,7 @@ FileSystem& FileSystem::instance() {
 
 void FileSystem::setResourceRoot(const std::string& folder) {
   resourceRoot_ = folder;
+  localeOverlay_.clear();  // another root has maps of its own
 }
 
 void FileSystem::setWritableFolder(const std::string& folder) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "resource/LocaleOverlay.h"
+
 namespace kiln {
 
 // File access for the engine and the game.
@@ -31,6 +33,11 @@ class FileSystem {
   // Same, without the log line: for callers that test for an optional file.
   std::optional<std::vector<std::uint8_t>> tryReadFile(const std::string& name) const;
 
+  // Which file serves a language-dependent name at this moment (see LocaleOverlay). The
+  // audio engine and the sprite-frame cache ask it; the calls above take names as they are.
+  LocaleOverlay& localeOverlay() { return localeOverlay_; }
+  std::string localised(const std::string& name) { return localeOverlay_.resolve(*this, name); }
+
   // Writes through a temporary file and a rename, so a crash never leaves the file half
   // written. Returns false (with a log line) on failure.
   // Reads a file-system path as it is (not a resource name); nothing for a folder, an
@@ -44,6 +51,7 @@ class FileSystem {
  private:
   std::string resourceRoot_ = "Resources";
   std::string writableFolder_;
+  LocaleOverlay localeOverlay_;
 };
 
 }  // namespace kiln

@@ -116,6 +116,22 @@ void SpriteFrameCache::removeAtlas(const std::string& plist) {
 }
 
 SpriteFrame* SpriteFrameCache::frame(const std::string& name) const {
+  std::string served = FileSystem::instance().localised(name);
+  if (served != name) {
+    auto cached = localisedFrames_.find(served);
+    SpriteFrame* picture = cached != localisedFrames_.end() ? cached->second.get() : nullptr;
+    if (!picture) {
+      if (Texture* texture = TextureCache::instance().addImage(served)) {
+        picture = SpriteFrame::createWithTexture(texture);
+        picture->setName(served);
+        localisedFrames_.emplace(served, picture);
+      }
+    }
+    if (picture) {
+      log("kiln: picture \"%s\" is served by \"%s\"", name.c_str(), served.c_str());
+      return picture;
+    }
+  }
   auto it = frames_.find(name);
   return it == frames_.end() ? nullptr : it->second.get();
 }
@@ -133,6 +149,7 @@ void SpriteFrameCache::removeFrame(const std::string& name) {
 void SpriteFrameCache::removeAll() {
   frames_.clear();
   atlases_.clear();
+  localisedFrames_.clear();
 }
 
 }  // namespace kiln

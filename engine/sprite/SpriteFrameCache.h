@@ -40,7 +40,10 @@ class SpriteFrameCache {
   void removeAtlas(const std::string& plist);
   bool hasAtlas(const std::string& plist) const;
 
-  // The frame, or null (silently: callers that need it log the name).
+  // The frame, or null (silently: callers that need it log the name). When the file system's
+  // locale overlay serves the name from a picture file, the frame is that whole picture (named
+  // by the file, kept until removeAll), with one log line per request saying so; a picture
+  // that cannot be loaded leaves the frame of the name itself.
   SpriteFrame* frame(const std::string& name) const;
   // Adds one frame under a name (replacing one of that name); the frame takes the name.
   void addFrame(const std::string& name, SpriteFrame* frame);
@@ -54,6 +57,8 @@ class SpriteFrameCache {
   std::unordered_map<std::string, Retained<SpriteFrame>> frames_;
   // The atlas's file (as the texture cache tells pictures apart) -> the frames it added.
   std::unordered_map<std::string, std::vector<Retained<SpriteFrame>>> atlases_;
+  // Pictures the locale overlay served, by file.
+  mutable std::unordered_map<std::string, Retained<SpriteFrame>> localisedFrames_;
 };
 
 }  // namespace kiln

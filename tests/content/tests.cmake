@@ -4,6 +4,8 @@ set(FW_CONTENT_TESTS ${CMAKE_CURRENT_LIST_DIR})
 
 add_test(NAME content.word_sounds
          COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_word_sounds.py ${FW_RESOURCES_DIR})
+add_test(NAME content.voices
+         COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_voices.py ${FW_RESOURCES_DIR})
 add_test(NAME content.atlases
          COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_atlases.py ${FW_RESOURCES_DIR})
 add_test(NAME content.deterministic
@@ -17,7 +19,7 @@ add_test(NAME content.icons
 add_test(NAME content.resources_exist
          COMMAND ${FW_CONTENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/content/check_resources.py
                  --res ${FW_RESOURCES_DIR} --classes ${CMAKE_SOURCE_DIR}/Classes)
-set_tests_properties(content.word_sounds content.atlases content.deterministic
+set_tests_properties(content.word_sounds content.voices content.atlases content.deterministic
                      content.incremental content.broken_source content.icons
                      content.resources_exist
                      PROPERTIES LABELS content)

@@ -11,6 +11,9 @@ Names come from two places:
   every string value that names a resource, the palette's frame prefixes with their
   frame numbers 1 to 8), armature files (their atlas and every frame they name), and the
   frame lists of the atlases (their sheet picture).
+- the locale maps (locale/<code>/names.json, one per language): every file a map serves a
+  name from; a map that is not an object of names to files or null is reported, and so is
+  a language without a map.
 A ".png" name may be a file or a sprite frame of any atlas; the others must be files.
 The word quiz resolves some names before it asks for them: "Zoz_UdOr/..." lies under
 "DuzedaRevi2/res/game_model/", and the names in the unit's word information under the
@@ -165,6 +168,33 @@ def names_in_data(res):
     return out
 
 
+# The languages a side of the language button can name: each has its map.
+LANGUAGES = ("en", "zh", "es", "fr", "de", "it", "pt-BR", "ru")
+
+
+def names_in_locales(res):
+    out = []
+    for code in LANGUAGES:
+        where = f"locale/{code}/names.json"
+        try:
+            with open(os.path.join(res, where), encoding="utf-8") as f:
+                names = json.load(f)
+        except (OSError, ValueError) as e:
+            out.append((None, where, f"unreadable locale map ({e})"))
+            continue
+        if not isinstance(names, dict):
+            out.append((None, where, "a locale map that is not an object"))
+            continue
+        for name, target in sorted(names.items()):
+            if target is None:
+                continue
+            if not isinstance(target, str):
+                out.append((None, where, f"a locale map entry {name!r} that is not a file name"))
+                continue
+            out.append((target, f"{where} for {name}", "file"))
+    return out
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--res", default=os.path.join(REPO, "build", "Resources"))
@@ -182,7 +212,7 @@ def main(argv=None):
         checked += 1
         if not any(res.has(n) for n in resolved(name, where)):
             missing.append((name, where))
-    for name, where, kind in names_in_data(res):
+    for name, where, kind in names_in_data(res) + names_in_locales(args.res):
         if name is None:
             missing.append((where, kind))
             continue

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/GameLanguage.h"
+
 namespace {
 
 bool parseUnsigned(const std::string& text, unsigned long long& out) {
@@ -43,8 +45,10 @@ bool parseSize(const std::string& text, int& w, int& h) {
 const char* usageText() {
   return "usage: fennerwick [--headless] [--script FILE] [--trace FILE] [--resources DIR]\n"
          "                  [--writable DIR] [--output DIR] [--seed N] [--clock T] [--lang en|zh]\n"
-         "                  [--size WxH] [--hold-intro] [--network on|off] [--recommend-url URL]\n"
-         "                  [--log] [--more-apps-url URL] [--exit-dialog]\n";
+         "                  [--languages FIRST,SECOND] [--size WxH] [--hold-intro]\n"
+         "                  [--network on|off] [--recommend-url URL] [--log] [--more-apps-url "
+         "URL]\n"
+         "                  [--exit-dialog]\n";
 }
 
 const char* helpText() {
@@ -69,6 +73,10 @@ const char* helpText() {
          "  --seed N             make every random choice of the game repeatable from N\n"
          "  --clock T            the device clock starts at T seconds since 1970\n"
          "  --lang en|zh         store the game's language (English or Chinese) before start-up\n"
+         "  --languages FIRST,SECOND\n"
+         "                       store the two languages the language button switches between\n"
+         "                       (each one of en, zh, es, fr, de, it, pt-BR, ru; default en,zh);\n"
+         "                       --lang en then picks FIRST and --lang zh SECOND\n"
          "  --size WxH           the window's size in pixels (default 1280x768)\n"
          "  --hold-intro         the intro video ends only when the script says so\n"
          "  --network on|off     whether the game is told a network is available (default off)\n"
@@ -156,6 +164,18 @@ std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& er
         error = "fennerwick: --lang wants en or zh, not \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (flag == "--languages") {
+      if (!value(v)) return std::nullopt;
+      auto comma = v.find(',');
+      std::string first = v.substr(0, comma);
+      std::string second = comma == std::string::npos ? std::string() : v.substr(comma + 1);
+      if (!GameLanguage::isLanguage(first) || !GameLanguage::isLanguage(second)) {
+        error = "fennerwick: --languages wants two of " +
+                std::string(GameLanguage::languageList()) + " as FIRST,SECOND, not \"" + v + "\"";
+        return std::nullopt;
+      }
+      o.firstLanguage = first;
+      o.secondLanguage = second;
     } else if (flag == "--size") {
       if (!value(v)) return std::nullopt;
       if (!parseSize(v, o.width, o.height)) {

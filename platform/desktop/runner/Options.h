@@ -14,6 +14,8 @@ struct RunnerOptions {
   std::optional<unsigned long long> seed;
   std::optional<double> clock;
   std::optional<int> language;  // 1 English, 0 Chinese
+  // The languages of the flag's two sides (--languages FIRST,SECOND), stored before start-up.
+  std::optional<std::string> firstLanguage, secondLanguage;
   int width = 1280;
   int height = 768;
   bool holdIntro = false;

@@ -10,6 +10,7 @@
 
 #include "Window.h"
 #include "app/AppDelegate.h"
+#include "app/GameLanguage.h"
 #include "audio/AudioEngine.h"
 #include "audio/SilentAudioBackend.h"
 #include "base/AutoreleasePool.h"
@@ -327,6 +328,9 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   if (options.language) {
     kiln::Settings::instance().setInteger("gameLanguage", *options.language);
     kiln::Settings::instance().flush();
+  }
+  if (options.firstLanguage && options.secondLanguage) {
+    GameLanguage::setLanguages(*options.firstLanguage, *options.secondLanguage);
   }
   if (!options.recommendUrl.empty()) {
     kiln::Settings::instance().setString("recommendServerUrl", options.recommendUrl);

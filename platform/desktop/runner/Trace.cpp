@@ -112,6 +112,10 @@ bool Trace::open(const std::string& path, std::string& error) {
       w.Key("file");
       writeString(w, e.file);
     }
+    if (!e.served.empty()) {
+      w.Key("served");
+      writeString(w, e.served);
+    }
     if (music && e.op == "play") {
       w.Key("loop");
       w.Bool(e.loop);

@@ -21,6 +21,13 @@ VOICES = {
     # pinyin input with tone numbers; the plain "cmn" voice misreads colour characters.
     # Every syllable counts as a word, so the word gap stays small.
     "zh": ["-v", "cmn-latn-pinyin+f3", "-s", "150", "-p", "58", "-g", "1"],
+    # the other languages: espeak-ng's own voice for each, in the same friendly variant
+    "es": ["-v", "es+f3", "-s", "140", "-p", "58", "-g", "2"],
+    "fr": ["-v", "fr-fr+f3", "-s", "140", "-p", "58", "-g", "2"],
+    "de": ["-v", "de+f3", "-s", "140", "-p", "58", "-g", "2"],
+    "it": ["-v", "it+f3", "-s", "140", "-p", "58", "-g", "2"],
+    "pt-BR": ["-v", "pt-br+f3", "-s", "140", "-p", "58", "-g", "2"],
+    "ru": ["-v", "ru+f3", "-s", "140", "-p", "58", "-g", "2"],
 }
 
 
@@ -113,7 +120,7 @@ def encode(samples, out_path, rate=RATE):
 
 
 def speak(text, lang):
-    """espeak-ng speech of text (English, or pinyin with tone numbers) as samples."""
+    """espeak-ng speech of text (pinyin with tone numbers for "zh") as samples."""
     with tempfile.TemporaryDirectory(prefix="fwspeech") as tmp:
         wav = os.path.join(tmp, "s.wav")
         _run(["espeak-ng"] + VOICES[lang] + ["-w", wav, "--", text])

@@ -10,6 +10,10 @@ import cairo
 
 FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
 FONT_FAMILY = "WenQuanYi Micro Hei"
+FONT_PACKAGE = "fonts-wqy-microhei"
+# Latin letters with every accent and Cyrillic: the lettering of the other languages
+LATIN_FONT = ("DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+              "fonts-dejavu-core")
 
 INK = (46, 34, 40)          # the dark outline colour
 LINE = 6                    # default outline width
@@ -241,9 +245,25 @@ def cloud(ctx, cx, cy, w, h, bumps=None):
 
 # --- text -----------------------------------------------------------------
 
+class typeface:
+    """`with typeface(LATIN_FONT):` draws every text inside with that (family, file, package)."""
+
+    def __init__(self, face):
+        self.face = face
+
+    def __enter__(self):
+        global FONT_FAMILY, FONT_FILE, FONT_PACKAGE
+        self.saved = FONT_FAMILY, FONT_FILE, FONT_PACKAGE
+        FONT_FAMILY, FONT_FILE, FONT_PACKAGE = self.face
+
+    def __exit__(self, *exc):
+        global FONT_FAMILY, FONT_FILE, FONT_PACKAGE
+        FONT_FAMILY, FONT_FILE, FONT_PACKAGE = self.saved
+
+
 def font(ctx, size, bold=True):
     if not os.path.exists(FONT_FILE):
-        raise RuntimeError(f"font {FONT_FILE} is missing (install fonts-wqy-microhei)")
+        raise RuntimeError(f"font {FONT_FILE} is missing (install {FONT_PACKAGE})")
     ctx.select_font_face(FONT_FAMILY, cairo.FONT_SLANT_NORMAL,
                          cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
     ctx.set_font_size(size)

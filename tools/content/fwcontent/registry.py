@@ -15,6 +15,10 @@ REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..")
 ASSETS = os.path.abspath(os.environ.get("FW_CONTENT_ASSETS") or os.path.join(REPO, "assets"))
 
 
+# The languages the game can speak and show, by the codes of the settings and locale/<code>/.
+LANGUAGES = ("en", "zh", "es", "fr", "de", "it", "pt-BR", "ru")
+
+
 class ContentError(Exception):
     """A broken content source: the message names the source and the problem."""
 
@@ -121,10 +125,10 @@ def file(path, w, h, deps=(), **params):
 
 
 def add_speech(path, text, lang, deps=()):
-    """A spoken sentence; lang "en" (English text) or "zh" (pinyin with tone numbers)."""
+    """A spoken sentence; lang one of LANGUAGES ("zh" takes pinyin with tone numbers)."""
     _check_name(path, "sound")
-    if lang not in ("en", "zh"):
-        raise ContentError(f"speech {path}: language {lang!r} is not en or zh")
+    if lang not in LANGUAGES:
+        raise ContentError(f"speech {path}: language {lang!r} is not one of {', '.join(LANGUAGES)}")
     if not path.endswith((".mp3", ".ogg")):
         raise ContentError(f"speech {path}: must end in .mp3 or .ogg")
     if not text or not text.strip():
