@@ -187,11 +187,22 @@ void MQHttpSingleton::getTheFilesList() {
     kiln::log("icon cache: cannot read \"%s\": %s", cacheFolder_.c_str(), std::strerror(errno));
     return;
   }
+  std::vector<std::string> leftovers;
   while (dirent* entry = ::readdir(folder)) {
     std::string name = entry->d_name;
-    if (name.size() >= kShortestCachedName) folderList_.push_back(std::move(name));
+    if (kiln::FileSystem::isTemporaryName(name)) {
+      leftovers.push_back(std::move(name));
+    } else if (name.size() >= kShortestCachedName) {
+      folderList_.push_back(std::move(name));
+    }
   }
   ::closedir(folder);
+  // Half-written icons of a process that was killed: never offered, removed now.
+  for (const std::string& name : leftovers) {
+    std::string path = getImageIconFullPath(name);
+    int result = std::remove(path.c_str());
+    kiln::log("icon cache: leftover %s removed (remove file %d)", name.c_str(), result);
+  }
 }
 
 void MQHttpSingleton::removeTheFiles() {

@@ -61,7 +61,7 @@ class MQHttpSingleton : public kiln::Object {
   void httpRequestImageCompleted(kiln::HttpClient* sender, const kiln::HttpResponse* response);
 
   // Reads the names in the cache folder (those longer than 10 characters) into the folder
-  // list.
+  // list. Temporary files left by a killed process are removed instead.
   void getTheFilesList();
   // Deletes the stored icons that are still in the folder list (the accepted list did not
   // name them); they leave the folder list. Runs on every accepted list.

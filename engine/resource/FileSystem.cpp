@@ -95,9 +95,34 @@ std::optional<std::string> FileSystem::readText(const std::string& name) const {
   return std::string(data->begin(), data->end());
 }
 
+namespace {
+
+constexpr const char* kTemporarySuffix = ".tmp";
+
+// Syncs the folder that holds `path`, where a rename is recorded.
+void syncFolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Some file systems cannot sync a folder (EINVAL): there is nothing more to do there.
+  if (fd < 0 || (::fsync(fd) != 0 && errno != EINVAL)) {
+    log("kiln: cannot sync the folder of \"%s\": %s", path.c_str(), std::strerror(errno));
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+bool FileSystem::isTemporaryName(const std::string& name) {
+  const std::size_t at = name.rfind(kTemporarySuffix);
+  if (at == std::string::npos || at == 0) return false;
+  const std::size_t digits = at + std::strlen(kTemporarySuffix);
+  return digits < name.size() && name.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 bool FileSystem::writeFileAtomically(const std::string& path,
                                      const std::vector<std::uint8_t>& data) {
-  std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  std::string temporary = path + kTemporarySuffix + std::to_string(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     log("kiln: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
@@ -119,6 +144,8 @@ bool FileSystem::writeFileAtomically(const std::string& path,
     ::unlink(temporary.c_str());
     return false;
   }
+  // The new file is in place whatever happens here; a failure to sync is only logged.
+  syncFolderOf(path);
   return true;
 }
 

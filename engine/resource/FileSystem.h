@@ -44,7 +44,11 @@ class FileSystem {
   // unreadable file or one larger than the memory left.
   static std::optional<std::vector<std::uint8_t>> readPath(const std::string& path);
 
+  // The folder is synced after the rename, so that a power cut cannot undo it.
   static bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& data);
+  // Whether a file name is one writeFileAtomically gives its temporary file ("x.tmp1234"):
+  // found in a folder, it is a leftover of a process that was killed while writing.
+  static bool isTemporaryName(const std::string& name);
   static bool createFolder(const std::string& path);
   static bool isFolder(const std::string& path);
 

@@ -468,6 +468,33 @@ TEST_F(MQHttpSingletonTest, StoredIconsAreOfferedWithinTheSameBounds) {
   EXPECT_THAT(cacheListing(), testing::SizeIs(70)) << "none is deleted without a list";
 }
 
+// ---- files left by a killed process
+
+TEST_F(MQHttpSingletonTest, LeftoverTemporaryFilesAreRemovedAndNeverOffered) {
+  const std::string a = icon("/icons/a.png"), b = icon("/icons/b.png");
+  const std::vector<std::string> leftovers = {iconName(a) + ".tmp4242", iconName(b) + ".tmp7"};
+  for (bool network : {false, true}) {
+    SCOPED_TRACE(network ? "with a list" : "without a network");
+    host_.network = network;
+    logs_.clear();
+    storeInCache(iconName(a), pngBytes(1));
+    for (const std::string& name : leftovers) storeInCache(name, pngBytes(2).substr(0, 20));
+    server_.serve("/goods/goodsinfo", HttpReply::text(listReply({a})));
+
+    MQHttpSingleton* singleton = MQHttpSingleton::getInstance();
+    EXPECT_THAT(singleton->folderList(), ElementsAre(iconName(a)));
+    pump();
+
+    EXPECT_THAT(singleton->getIconsArray(), ElementsAre(iconName(a)));
+    EXPECT_THAT(cacheListing(), ElementsAre(iconName(a)));
+    EXPECT_THAT(logsContaining("icon cache: leftover "),
+                testing::UnorderedElementsAre(
+                    "icon cache: leftover " + leftovers[0] + " removed (remove file 0)",
+                    "icon cache: leftover " + leftovers[1] + " removed (remove file 0)"));
+    MQHttpSingleton::resetForTests();
+  }
+}
+
 // ---- one chain at a time
 
 TEST_F(MQHttpSingletonTest, TheBusyFlagHoldsOneChainAtATimeAndTheInstanceAlive) {

@@ -266,6 +266,19 @@ class MoreAppsBoard(ScenarioTest):
         self.assertEqual(self.shown(r)[0], (0, self.cached(good)))
         self.assertEqual({p for _, p in self.shown(r)}, {self.cached(good)})
 
+    def test_a_file_half_written_when_the_game_was_killed_is_removed_not_shown(self):
+        a = self.server.url("/icons/a.png")
+        os.makedirs(os.path.join(self.writable, "imageCache"))
+        with open(self.cached(a), "wb") as f:
+            f.write(png(30))
+        leftover = self.cached(a) + ".tmp31337"
+        with open(leftover, "wb") as f:
+            f.write(png(40)[:30])
+        r = run("wait 1\n", writable=self.writable)
+        self.assertEqual(len(r.logged("icons count:1")), 1)
+        self.assertFalse(os.path.exists(leftover))
+        self.assertEqual(self.shown(r), [(0, self.cached(a))])
+
     def test_the_board_hangs_only_when_the_clock_is_past_the_date(self):
         for clock, present in (("1484729712", False), ("1484729713", True)):
             with self.subTest(clock=clock):

@@ -1,0 +1,69 @@
+#include "resource/FileSystem.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/FileSyncRecorder.h"
+
+namespace kiln {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+class FileSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kiln-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = fs::canonical(pattern);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  fs::path folder_;
+};
+
+TEST_F(FileSystemTest, AnAtomicWriteSyncsTheFileThenTheFolderThatHoldsTheRename) {
+  const std::string path = (folder_ / "settings.plist").string();
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  for (const char* content : {"first", "second"}) {
+    SCOPED_TRACE(content);
+    testsupport::FileSyncRecorder recorder;
+    std::vector<std::uint8_t> bytes(content, content + std::char_traits<char>::length(content));
+    ASSERT_TRUE(FileSystem::writeFileAtomically(path, bytes));
+    EXPECT_THAT(recorder.calls(),
+                ElementsAre("fsync " + temporary, "rename " + temporary + " " + path,
+                            "fsync " + folder_.string()));
+    EXPECT_EQ(FileSystem::readPath(path), bytes);
+  }
+}
+
+TEST_F(FileSystemTest, TemporaryNamesAreThoseOfAtomicWrites) {
+  const std::pair<const char*, bool> cases[] = {
+      {"0123456789abcdef0123456789abcdef.png.tmp4242", true},
+      {"settings.plist.tmp1", true},
+      {"x.tmp99999999", true},
+      {"0123456789abcdef0123456789abcdef.png", false},
+      {"x.tmp", false},
+      {"x.tmp12a", false},
+      {"x.tmp-12", false},
+      {".tmp123", false},
+      {"x.TMP123", false},
+      {"x.tmp12.png", false},
+  };
+  for (const auto& [name, temporary] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FileSystem::isTemporaryName(name), temporary);
+  }
+}
+
+}  // namespace
+}  // namespace kiln
