@@ -27,8 +27,21 @@ void FileSystem::setResourceRoot(const std::string& folder) {
   localeOverlay_.clear();  // another root has maps of its own
 }
 
+namespace {
+
+// A relative folder would later be taken as a resource name, relative to the resource root,
+// by every reader; it is made absolute against the current folder once, when it is set.
+std::string absoluteFolder(const std::string& folder) {
+  if (folder.empty() || folder.front() == '/') return folder;
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+  return error ? folder : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
 void FileSystem::setWritableFolder(const std::string& folder) {
-  writableFolder_ = folder;
+  writableFolder_ = absoluteFolder(folder);
 }
 
 std::string FileSystem::writableFolder() const {
@@ -43,6 +56,7 @@ std::string FileSystem::writableFolder() const {
     } else {
       folder = "fennerwick-data";
     }
+    folder = absoluteFolder(folder);
   }
   if (folder.back() != '/') folder += '/';
   createFolder(folder);

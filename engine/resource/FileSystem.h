@@ -20,8 +20,9 @@ class FileSystem {
 
   void setResourceRoot(const std::string& folder);
   const std::string& resourceRoot() const { return resourceRoot_; }
+  // A relative folder is made absolute against the current folder of this moment.
   void setWritableFolder(const std::string& folder);
-  // Always ends with '/'.
+  // Always absolute, and always ends with '/'.
   std::string writableFolder() const;
 
   // The path of a resource name on disk (the name itself when absolute).

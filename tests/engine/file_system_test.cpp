@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "storage/Settings.h"
 #include "support/FileSyncRecorder.h"
 
 namespace kiln {
@@ -63,6 +64,60 @@ TEST_F(FileSystemTest, TemporaryNamesAreThoseOfAtomicWrites) {
     SCOPED_TRACE(name);
     EXPECT_EQ(FileSystem::isTemporaryName(name), temporary);
   }
+}
+
+// Runs in a folder of its own as the current folder, with the resource root elsewhere.
+class RelativeWritableFolderTest : public FileSystemTest {
+ protected:
+  void SetUp() override {
+    FileSystemTest::SetUp();
+    previousFolder_ = fs::current_path();
+    previousWritable_ = FileSystem::instance().writableFolder();
+    previousRoot_ = FileSystem::instance().resourceRoot();
+    fs::create_directories(folder_ / "start" / "Resources");
+    fs::current_path(folder_ / "start");
+    FileSystem::instance().setResourceRoot((folder_ / "start" / "Resources").string());
+  }
+  void TearDown() override {
+    fs::current_path(previousFolder_);
+    FileSystem::instance().setWritableFolder(previousWritable_);
+    FileSystem::instance().setResourceRoot(previousRoot_);
+    Settings::instance().reload();
+    FileSystemTest::TearDown();
+  }
+  fs::path previousFolder_;
+  std::string previousWritable_;
+  std::string previousRoot_;
+};
+
+TEST_F(RelativeWritableFolderTest, IsMadeAbsoluteAgainstTheFolderOfTheStart) {
+  const std::string start = (folder_ / "start").string();
+  const std::pair<std::string, std::string> cases[] = {
+      {"data", start + "/data/"},
+      {"data/", start + "/data/"},
+      {"./a/../data", start + "/data/"},
+      {"../beside", folder_.string() + "/beside/"},
+      {start + "/absolute/", start + "/absolute/"},
+  };
+  for (const auto& [given, expected] : cases) {
+    SCOPED_TRACE(given);
+    FileSystem::instance().setWritableFolder(given);
+    fs::current_path(folder_);  // a later change of folder changes nothing
+    EXPECT_EQ(FileSystem::instance().writableFolder(), expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    fs::current_path(start);
+  }
+}
+
+TEST_F(RelativeWritableFolderTest, SettingsWrittenThereAreReadBack) {
+  FileSystem::instance().setWritableFolder("data");
+  Settings::instance().reload();
+  Settings::instance().setInteger("gameLanguage", 0);
+  ASSERT_TRUE(Settings::instance().flush());
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "start" / "data" / "settings.plist"));
+
+  Settings::instance().reload();
+  EXPECT_EQ(Settings::instance().getInteger("gameLanguage", 1), 0);
 }
 
 }  // namespace

@@ -67,22 +67,23 @@ class Run:
         return [m for m in self.logs() if m.startswith("kiln:") and any(b in m for b in bad)]
 
 
-def run(script, *flags, writable=None, check=True, allow_errors=False):
+def run(script, *flags, writable=None, check=True, allow_errors=False, cwd=None):
     """Runs the script; returns a Run. Fails on a non-zero exit when check, and on any log line
-    reporting a missing resource unless allow_errors."""
+    reporting a missing resource unless allow_errors. The game starts in cwd when given."""
     folder = scratch_folder()
     script_path = os.path.join(folder, "script.txt")
     with open(script_path, "w") as f:
         f.write(script)
     trace = os.path.join(folder, "trace.jsonl")
-    args = [GAME, "--headless", "--script", script_path, "--trace", trace,
-            "--resources", RESOURCES, "--writable", writable or os.path.join(folder, "writable"),
+    args = [os.path.abspath(GAME), "--headless", "--script", script_path, "--trace", trace,
+            "--resources", os.path.abspath(RESOURCES),
+            "--writable", writable or os.path.join(folder, "writable"),
             "--output", folder, *flags]
     if not any(f == "--seed" for f in flags):
         args += ["--seed", "1"]
     if not any(f == "--clock" for f in flags):
         args += ["--clock", "1700000000"]
-    proc = subprocess.run(args, capture_output=True, text=True, timeout=300)
+    proc = subprocess.run(args, capture_output=True, text=True, timeout=300, cwd=cwd)
     events = []
     if os.path.exists(trace):
         with open(trace) as f:

@@ -279,6 +279,17 @@ class MoreAppsBoard(ScenarioTest):
         self.assertFalse(os.path.exists(leftover))
         self.assertEqual(self.shown(r), [(0, self.cached(a))])
 
+    def test_icons_stored_under_a_relative_writable_folder_are_shown(self):
+        a = self.server.url("/icons/a.png")
+        self.server.serve(LIST, (200, list_body([a])))
+        self.server.serve("/icons/a.png", (200, png(90)))
+        start = scratch_folder("fw-relative-")
+        r = run("wait 18\n", "--network", "on", "--recommend-url", self.server.base,
+                writable="data", cwd=start)
+        stored = os.path.join(start, "data", "imageCache", icon_name(a))
+        self.assertTrue(os.path.isfile(stored))
+        self.assertChangesAt(r, [stored])
+
     def test_the_board_hangs_only_when_the_clock_is_past_the_date(self):
         for clock, present in (("1484729712", False), ("1484729713", True)):
             with self.subTest(clock=clock):

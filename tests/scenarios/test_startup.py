@@ -114,6 +114,13 @@ class LanguageFlag(ScenarioTest):
         r = run("wait 1.5\n", "--lang", "zh")
         self.assertEqual(r.effects(), ["unittitle_c.mp3"])
 
+    def test_a_relative_writable_folder_keeps_the_flag_between_runs(self):
+        start = scratch_folder("fw-relative-")
+        run("wait 0.5\n", "--lang", "zh", writable="data", cwd=start)
+        self.assertTrue(os.path.isfile(os.path.join(start, "data", "settings.plist")))
+        r = run("wait 1.5\n", writable="data", cwd=start)
+        self.assertEqual(r.effects(), ["unittitle_c.mp3"])
+
 
 class BadInput(unittest.TestCase):
     def check_exit_2(self, args, needle):
