@@ -1,6 +1,7 @@
 #include "input/TouchDispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "base/Log.h"
@@ -96,7 +97,21 @@ bool TouchDispatcher::isCurrent(int id, std::uint64_t serial) const {
   return it != touches_.end() && it->second.serial == serial;
 }
 
+namespace {
+
+// A host may hand over anything; NaN would slip past every bounds test downstream.
+bool isFinite(Vec2 point) {
+  return std::isfinite(point.x) && std::isfinite(point.y);
+}
+
+}  // namespace
+
 void TouchDispatcher::touchBegan(int id, Vec2 point) {
+  if (!isFinite(point)) {
+    log("kiln: touch %d refused: the point (%g, %g) is not finite", id,
+        static_cast<double>(point.x), static_cast<double>(point.y));
+    return;
+  }
   if (!enabled_ || suspensions_ > 0) return;
   if (auto old = touches_.find(id); old != touches_.end())
     touchCancelled(id, old->second.touch.location);
@@ -141,7 +156,8 @@ void TouchDispatcher::deliver(int id, Vec2 point, Phase phase) {
   if (found == touches_.end()) return;
   Touch& touch = found->second.touch;
   touch.previousLocation = touch.location;
-  touch.location = point;
+  // A point that is not finite stands for the last one, so the touch still moves on or ends.
+  if (isFinite(point)) touch.location = point;
   const Touch snapshot = touch;
   const std::uint64_t serial = found->second.serial;
   const bool last = phase != Phase::Moved;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,38 @@ TEST(TouchDispatch, OnlyClaimantsGetTheMovesEndAndCancelWithTheirLocations) {
 
   EXPECT_EQ(journal, (Journal{"a.began#3", "b.began#3", "a.moved#3", "a.moved#3", "a.ended#3",
                               "a.began#4", "b.began#4", "a.cancelled#4"}));
+}
+
+TEST(TouchDispatch, PointsThatAreNotFiniteStartNothingAndStandForTheLastPoint) {
+  Harness h;
+  Journal journal;
+  Recorder claimer("a", &journal, true);
+  dispatcher().addHandler(&claimer, 0, false);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+
+  h.clearLog();
+  h.down(1, {nan, 20});
+  h.down(2, {10, -inf});
+  EXPECT_FALSE(dispatcher().isTouchActive(1));
+  EXPECT_FALSE(dispatcher().isTouchActive(2));
+  EXPECT_EQ(h.logLines().size(), 2u);
+  EXPECT_TRUE(h.logged("kiln: touch 1 refused: the point (nan, 20) is not finite"));
+
+  h.down(3, {10, 20});
+  h.move(3, {inf, 25});
+  EXPECT_EQ(claimer.last.location, Vec2(10, 20));
+  EXPECT_EQ(claimer.last.getDelta(), Vec2(0, 0));
+  h.move(3, {15, 25});
+  h.up(3, {nan, nan});
+  // The touch still ends, where it last was, so nothing waits for it for ever.
+  EXPECT_EQ(claimer.last.location, Vec2(15, 25));
+  EXPECT_FALSE(dispatcher().isTouchActive(3));
+  h.down(4, {1, 1});
+  h.cancel(4, {nan, 0});
+  EXPECT_EQ(claimer.last.location, Vec2(1, 1));
+  EXPECT_EQ(journal, (Journal{"a.began#3", "a.moved#3", "a.moved#3", "a.ended#3", "a.began#4",
+                              "a.cancelled#4"}));
 }
 
 TEST(TouchDispatch, TwoTouchesWithDifferentIdsAreTrackedApart) {
