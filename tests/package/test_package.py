@@ -180,12 +180,13 @@ class Contents(unittest.TestCase):
 
 
 class DebianTools(unittest.TestCase):
-    def test_lintian_reports_no_errors(self):
-        proc = subprocess.run(["lintian", "--no-tag-display-limit", _deb],
+    def test_lintian_reports_no_errors_and_finds_the_program_hardened(self):
+        proc = subprocess.run(["lintian", "--display-info", "--no-tag-display-limit", _deb],
                               capture_output=True, text=True, timeout=300)
         tags = [line for line in proc.stdout.splitlines() if re.match(r"[EWIXP]: ", line)]
         print("\nlintian:\n" + "\n".join(tags or ["(nothing)"]))
         self.assertEqual([t for t in tags if t.startswith("E: ")], [])
+        self.assertEqual([t for t in tags if ": hardening-" in t], [])
         self.assertNotIn("internal error", proc.stderr.lower())
 
     def test_desktop_entry_validates(self):
