@@ -32,7 +32,8 @@ class HttpClient {
   static constexpr double kDefaultTimeoutSeconds = 30.0;
   static constexpr std::size_t kDefaultMaxBodyBytes = 8u << 20;
   static constexpr long kDefaultMaxRedirects = 5;
-  static constexpr const char* kUserAgent = "Fennerwick/1.0";
+  // The build's version (the CMake project's), as the program's --version says it.
+  static constexpr const char* kUserAgent = "Fennerwick/" FW_VERSION;
 
   // The engine's client. Other instances are independent (tests make their own).
   static HttpClient& instance();

@@ -136,7 +136,7 @@ TEST_F(HttpClientTest, DeliversOnTheMainThreadDuringDeliverCompletedOnly) {
   EXPECT_EQ(received[0].method, "GET");
   EXPECT_EQ(received[0].path, "/goods/goodsinfo");
   EXPECT_EQ(received[0].query, "platform=2");
-  EXPECT_EQ(received[0].headers["user-agent"], "Fennerwick/1.0");
+  EXPECT_EQ(received[0].headers["user-agent"], std::string("Fennerwick/") + FW_VERSION);
 }
 
 TEST_F(HttpClientTest, SucceedsOnlyFor2xxAndKeepsTheBodyOfErrorStatuses) {

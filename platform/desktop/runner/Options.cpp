@@ -38,10 +38,6 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 }  // namespace
 
-#ifndef FW_VERSION
-#define FW_VERSION "0"
-#endif
-
 const char* usageText() {
   return "usage: fennerwick [--headless] [--script FILE] [--trace FILE] [--resources DIR]\n"
          "                  [--writable DIR] [--output DIR] [--seed N] [--clock T] [--lang en|zh]\n"
