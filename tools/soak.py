@@ -10,6 +10,8 @@ in the game with the same seed and fails when the run:
 - exits with another status than 0, or a sanitizer reports anything;
 - gets stuck: a host entry that opens a scene (openLevel 83, 84 or 85, toStarGame) must be
   followed by a scene change within 3 s of virtual time;
+- logs an engine failure: a refused scene or node change, a missing resource, a file that
+  cannot be read (what a scenario test calls an error);
 - never leaves the main menu (the play did not happen).
 
 It samples the game's resident memory while it runs and prints, per seed, the virtual time
@@ -34,6 +36,7 @@ W, H = 1280, 768
 # Host entries that open a scene, and the log line the game writes when each is called.
 OPENING_UNITS = (83, 84, 85)
 STUCK_AFTER = 3.0
+ENGINE_FAILURES = ("refused", "missing", "cannot", "malformed", "not found")
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: UndefinedBehaviorSanitizer")
 
@@ -239,6 +242,12 @@ def stuck_entries(events):
     return stuck
 
 
+def engine_failures(events):
+    """The engine's log lines that report a failure, with their times."""
+    return [(e["t"], e["msg"]) for e in events if e["ev"] == "log" and e["msg"].startswith("kiln:")
+            and any(word in e["msg"] for word in ENGINE_FAILURES)]
+
+
 def resident_kib(pid):
     try:
         with open(f"/proc/{pid}/status") as f:
@@ -310,6 +319,7 @@ def soak_one(game, resources, seed, minutes, folder):
     if reports:
         problems.append("sanitizer: " + "; ".join(reports[:5]))
     problems += [f"stuck: {s}" for s in stuck_entries(events)]
+    problems += [f"engine failure at t={t:.3f}: {msg}" for t, msg in engine_failures(events)[:5]]
     layers = sorted({e["layer"] for e in events if e["ev"] == "scene"})
     if len(layers) < 2:
         problems.append(f"the play never left the first scene: {layers}")

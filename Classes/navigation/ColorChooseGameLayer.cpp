@@ -15,7 +15,6 @@
 #include "runner/Engine.h"
 #include "scene/Scene.h"
 #include "sprite/Sprite.h"
-#include "sprite/SpriteFrameCache.h"
 #include "ui/MenuItem.h"
 
 namespace {
@@ -92,7 +91,7 @@ bool ColorChooseGameLayer::init() {
   if (!Layer::init()) return false;
   kiln::Size size = kiln::Engine::instance().visibleSize();
   const float h = size.height;
-  kiln::SpriteFrameCache::instance().addAtlas(kAtlas);
+  atlas_.hold(kAtlas);
 
   if (kiln::Sprite* background = kiln::Sprite::create("u16bg2.png")) {
     background->setPosition(size.width / 2, h / 2);
@@ -327,5 +326,5 @@ kiln::Node* ColorChooseGameLayer::title(int index) const {
 // ---- destruction
 
 ColorChooseGameLayer::~ColorChooseGameLayer() {
-  kiln::SpriteFrameCache::instance().removeAtlas(kAtlas);
+  atlas_.release();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Layer.h"
+#include "toolkit/SharedAtlas.h"
 
 namespace kiln {
 class Scene;
@@ -41,6 +42,7 @@ class ColorChooseGameLayer : public kiln::Layer {
   ~ColorChooseGameLayer() override;
 
  private:
+  SharedAtlas atlas_;
   kiln::Sprite* button(int index) const;
   kiln::Node* title(int index) const;
   void finishTouch(kiln::Touch* touch, bool mayTap);

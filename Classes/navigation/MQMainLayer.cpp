@@ -19,7 +19,6 @@
 #include "runner/Engine.h"
 #include "scene/Scene.h"
 #include "sprite/Sprite.h"
-#include "sprite/SpriteFrameCache.h"
 #include "ui/MenuItem.h"
 
 namespace {
@@ -55,7 +54,7 @@ bool MQMainLayer::init() {
   MQUserSingleton::getInstance();
   MQUmeng::beginLogPageView("MQMainLayer");
   sendUmengMsg("MQMainLayer", UMengPageBegin);
-  kiln::SpriteFrameCache::instance().addAtlas(kAtlas);
+  atlas_.hold(kAtlas);
   buildContent();
   runAction(kiln::Sequence::create(
       {kiln::DelayTime::create(1.0f), kiln::CallFunc::create([this] { playTitleAudio(); })}));
@@ -261,6 +260,6 @@ void MQMainLayer::rainbowFinished() {
 MQMainLayer::~MQMainLayer() {
   MQUmeng::endLogPageView("MQMainLayer");
   sendUmengMsg("MQMainLayer", UMengPageEnd);
-  kiln::SpriteFrameCache::instance().removeAtlas(kAtlas);
+  atlas_.release();
   kiln::TextureCache::instance().removeUnusedTextures();
 }

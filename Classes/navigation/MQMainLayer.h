@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Layer.h"
+#include "toolkit/SharedAtlas.h"
 
 namespace kiln {
 class Armature;
@@ -39,6 +40,7 @@ class MQMainLayer : public kiln::Layer {
   ~MQMainLayer() override;
 
  private:
+  SharedAtlas atlas_;
   void buildContent();
 
   unsigned titleSoundId_ = 0;
