@@ -66,15 +66,19 @@ bool setLanguages(const std::string& first, const std::string& second) {
   return settings.flush();
 }
 
-std::string localeMap() {
-  bool first = isNonZero();
-  std::string code = first ? firstLanguage() : secondLanguage();
-  if (code == (first ? "en" : "zh")) return {};
-  return "locale/" + code + "/names.json";
+std::vector<std::string> localeMaps() {
+  std::vector<std::string> maps;
+  std::string first = firstLanguage(), second = secondLanguage();
+  if (first != "en" || second != "zh")
+    maps.push_back("locale/pair/" + first + "-" + second + ".json");
+  bool firstSide = isNonZero();
+  std::string code = firstSide ? first : second;
+  if (code != (firstSide ? "en" : "zh")) maps.push_back("locale/" + code + "/names.json");
+  return maps;
 }
 
 void installLocaleOverlay() {
-  kiln::FileSystem::instance().localeOverlay().setSelector([] { return localeMap(); });
+  kiln::FileSystem::instance().localeOverlay().setSelector([] { return localeMaps(); });
 }
 
 }  // namespace GameLanguage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The persisted language flag "gameLanguage": 1 English (the default), 0 Chinese.
 // Read at the moment a resource is chosen; nothing caches it.
@@ -34,10 +35,11 @@ std::string firstLanguage();
 std::string secondLanguage();
 // Stores both sides' languages (both must be known codes) and flushes at once.
 bool setLanguages(const std::string& first, const std::string& second);
-// The locale map in force at this moment: empty while the side in use names its own language
-// (English on 1, Chinese on 0), else "locale/<code>/names.json".
-std::string localeMap();
-// Makes the file system's locale overlay follow localeMap().
+// The locale maps in force at this moment: "locale/pair/<first>-<second>.json" (the language
+// button's pictures) unless the pair is English and Chinese, then "locale/<code>/names.json"
+// unless the side in use names its own language (English on 1, Chinese on 0).
+std::vector<std::string> localeMaps();
+// Makes the file system's locale overlay follow localeMaps().
 void installLocaleOverlay();
 
 }  // namespace GameLanguage

@@ -7,7 +7,7 @@ import math
 
 from fwcontent.draw import (INK, TINTS, circle, cloud, darker, drop, ellipse, eye, heart,
                             lighter, luminance, paint, polygon, rounded_rect, set_colour,
-                            smile, smooth_closed, sparkle, star, cheeks)
+                            smile, smooth_closed, sparkle, star, text, cheeks)
 
 # One symbol per colour, so a child who cannot tell two colours apart can tell the pots apart.
 SYMBOLS = {
@@ -189,3 +189,40 @@ def simple_face(ctx, cx, cy, s, mood="happy", ink=INK, blink=0.0, look=(0, 0.15)
     mo = (0.8 if mood == "joy" else 0.3) if mouth_open is None else mouth_open
     smile(ctx, cx, cy + s * 0.28, s * 0.5, open_=mo, ink=ink, line=max(2, s * 0.06))
     cheeks(ctx, cx - s * 0.58, cx + s * 0.58, cy + s * 0.15, s * 0.12)
+
+
+def language_button(ctx, w, h, left_active, left="EN", right="中"):
+    """A pill with two languages' short names; the active one sits on a bright half."""
+    ctx.save()
+    ctx.translate(0, 5)
+    rounded_rect(ctx, 6, 6, w - 12, h - 12, (h - 12) / 2)
+    set_colour(ctx, (0, 0, 0), 0.2)
+    ctx.fill()
+    ctx.restore()
+    rounded_rect(ctx, 6, 6, w - 12, h - 12, (h - 12) / 2)
+    paint(ctx, (255, 255, 255), line=6)
+    half = (w - 12) / 2
+    ctx.save()
+    rounded_rect(ctx, 6, 6, w - 12, h - 12, (h - 12) / 2)
+    ctx.clip()
+    x0 = 6 if left_active else 6 + half
+    ctx.rectangle(x0, 0, half, h)
+    set_colour(ctx, (255, 200, 40))
+    ctx.fill()
+    ctx.restore()
+    rounded_rect(ctx, 6, 6, w - 12, h - 12, (h - 12) / 2)
+    paint(ctx, None, line=6)
+    ctx.move_to(w / 2, 14)
+    ctx.line_to(w / 2, h - 14)
+    set_colour(ctx, INK)
+    ctx.set_line_width(4)
+    ctx.stroke()
+    on, off = (255, 255, 255), (170, 170, 185)
+    for label, cx, active in ((left, 6 + half / 2, left_active),
+                              (right, 6 + half * 1.5, not left_active)):
+        size = 44 if is_cjk(label) else 40
+        text(ctx, label, cx, h / 2, size, fill=on if active else off, line=3.5)
+
+
+def is_cjk(s):
+    return any(ord(c) >= 0x2e80 for c in s)

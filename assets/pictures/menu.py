@@ -114,34 +114,7 @@ def biscuit(ctx, w, h):
 
 
 def language_button(ctx, w, h, active):
-    """A pill with "EN" and "中"; the active language sits on a bright half."""
-    ctx.save()
-    ctx.translate(0, 5)
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, (h - 12) / 2)
-    set_colour(ctx, (0, 0, 0), 0.2)
-    ctx.fill()
-    ctx.restore()
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, (h - 12) / 2)
-    paint(ctx, (255, 255, 255), line=6)
-    half = (w - 12) / 2
-    ctx.save()
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, (h - 12) / 2)
-    ctx.clip()
-    x0 = 6 if active == "en" else 6 + half
-    ctx.rectangle(x0, 0, half, h)
-    set_colour(ctx, (255, 200, 40))
-    ctx.fill()
-    ctx.restore()
-    rounded_rect(ctx, 6, 6, w - 12, h - 12, (h - 12) / 2)
-    paint(ctx, None, line=6)
-    ctx.move_to(w / 2, 14)
-    ctx.line_to(w / 2, h - 14)
-    set_colour(ctx, INK)
-    ctx.set_line_width(4)
-    ctx.stroke()
-    on, off = (255, 255, 255), (170, 170, 185)
-    text(ctx, "EN", 6 + half / 2, h / 2, 40, fill=on if active == "en" else off, line=3.5)
-    text(ctx, "中", 6 + half * 1.5, h / 2, 44, fill=on if active == "zh" else off, line=3.5)
+    art.language_button(ctx, w, h, active == "en")
 
 
 def rainbow_stripe(ctx, w, h, k):

@@ -10,21 +10,47 @@ serves those names from locale/<code>/ through locale/<code>/names.json, written
 Spanish, French, German, Italian, Brazilian Portuguese and Russian get a voice and a picture
 per row under the row's English name; both of the row's names map to them. English and
 Chinese map the other side's names to their own files (English: the Chinese names; Chinese:
-the English names), so either can stand on either side. Only colour words and sentence
-pictures change with the language; unit titles, the logo and the caption stay.
+the English names), so either can stand on either side. Colour words, sentence pictures
+and the menu's caption change with the language; unit titles and the logo stay.
+
+The language button shows the pair's short names: every pair but English and Chinese has
+locale/pair/<first>-<second>.json, asked before the language's own map, serving the button's
+two pictures (first language lit, second language lit) from locale/pair/<first>-<second>/,
+and the caption from the second language's file.
 """
 from fwcontent import draw
-from fwcontent.registry import add_data, add_file, add_speech
+from fwcontent.registry import LANGUAGES, add_data, add_file, add_speech
 
-from lib import texts
+from lib import art, texts
 
-DRAWN = ("colour", "sentence")
+DRAWN = ("colour", "sentence", "caption")
+SHORT_NAMES = {"en": "EN", "zh": "中", "es": "ES", "fr": "FR", "de": "DE", "it": "IT",
+               "pt-BR": "PT", "ru": "RU"}
+# The menu's language button: the picture shown while the first language is in use, and the
+# one shown while the second is
+BUTTON = {True: "Button_ChinaEng2.png", False: "Button_ChinaEng1.png"}
+BUTTON_SIZE = (180, 96)
+
+
+def caption(ctx, w, h, s):
+    # as the Chinese caption (texts.caption), centred under the logo where it fits, else
+    # moved left as far as it needs and made smaller only when the whole picture is too narrow
+    size = 50
+    width = texts.line_width(ctx, [(s, True)], size)
+    if width > w - 24:
+        size *= (w - 24) / width
+        width = w - 24
+    cx = min(w / 2 + 115, w - 12 - width / 2)
+    texts.rich_line(ctx, [(s, True)], cx, h * 0.62, size, ink=draw.INK, line=4 * size / 50,
+                    halo=(255, 255, 255))
 
 
 def draw_text(ctx, w, h, style, s, colour, latin):
     def letter():
         if style == "colour":
             texts.colour_word(ctx, w, h, s, colour)
+        elif style == "caption":
+            caption(ctx, w, h, s)
         else:
             texts.sentence(ctx, w, h, s)
 
@@ -46,6 +72,9 @@ def picture_file(code, name, row, key, text):
 def declare():
     table = texts.load()
     maps = {code: {} for code in ("en", "zh") + texts.LOCALES}
+    # The menu's caption shows on the second side only, but is drawn once when the menu is
+    # built, on either side: the pair's map serves it from the second language's file.
+    captions = {code: {} for code in LANGUAGES}
     for key, row in table.items():
         sound, sound_zh = row.get("sound"), row.get("sound_zh")
         drawn = row.get("style") in DRAWN
@@ -70,8 +99,8 @@ def declare():
         if sound_zh:
             maps["en"][sound_zh] = sound
         if picture_zh:
-            maps["en"][picture_zh] = picture_file("en", picture, row, key, row["en"]) \
-                if picture else None
+            maps["en"][picture_zh] = picture_file("en", picture or picture_zh, row, key,
+                                                  row["en"]) if "en" in row else None
         # Chinese on the English side: the English names
         if sound:
             if sound_zh:
@@ -85,9 +114,30 @@ def declare():
         if picture:
             maps["zh"][picture] = picture_file("zh", picture_zh, row, key, row["zh"]) \
                 if picture_zh else None
+        if row.get("style") == "caption":
+            name = picture or picture_zh
+            for code in LANGUAGES:
+                if code in row:
+                    captions[code][name] = maps[code].get(name) or \
+                        picture_file(code, name, row, key, row[code])
+                else:
+                    captions[code][name] = None
 
     for code, names in maps.items():
         add_data(f"locale/{code}/names.json", lambda names=names: dict(sorted(names.items())))
+
+    for first in LANGUAGES:
+        for second in LANGUAGES:
+            if (first, second) == ("en", "zh"):
+                continue  # the atlas's own pictures
+            folder = f"locale/pair/{first}-{second}"
+            names = dict(captions[second])
+            for first_lit, name in BUTTON.items():
+                names[name] = f"{folder}/{name}"
+                add_file(names[name], *BUTTON_SIZE, art.language_button, (),
+                         left_active=first_lit, left=SHORT_NAMES[first],
+                         right=SHORT_NAMES[second])
+            add_data(f"{folder}.json", lambda names=names: dict(sorted(names.items())))
 
 
 declare()

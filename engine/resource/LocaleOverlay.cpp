@@ -80,20 +80,21 @@ const LocaleOverlay::Map& LocaleOverlay::mapNamed(const FileSystem& files,
 
 std::string LocaleOverlay::resolve(const FileSystem& files, const std::string& name) {
   if (!selector_ || name.empty()) return name;
-  std::string mapName = selector_();
-  if (mapName.empty()) return name;
-  const Map& map = mapNamed(files, mapName);
-  auto entry = map.find(name);
-  if (entry == map.end()) return name;
-  if (!entry->second) {
-    reportOnce(mapName, name, "has no file of its own", {});
-    return name;
+  for (const std::string& mapName : selector_()) {
+    const Map& map = mapNamed(files, mapName);
+    auto entry = map.find(name);
+    if (entry == map.end()) continue;
+    if (!entry->second) {
+      reportOnce(mapName, name, "has no file of its own", {});
+      return name;
+    }
+    if (!files.exists(*entry->second)) {
+      reportOnce(mapName, name, "is missing its file", *entry->second);
+      return name;
+    }
+    return *entry->second;
   }
-  if (!files.exists(*entry->second)) {
-    reportOnce(mapName, name, "is missing its file", *entry->second);
-    return name;
-  }
-  return *entry->second;
+  return name;
 }
 
 }  // namespace kiln

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace kiln {
 
@@ -16,20 +17,22 @@ class FileSystem;
 //
 // A locale map is a JSON object among the resources: request name -> the resource name of the
 // file that stands for it in that language, or null where the language has no file of its
-// own. The selector names the map in force at each request (a resource name; empty: none, and
-// every name is served as asked). A name the map does not list is served as asked, silently;
-// a name it lists as null, or whose file is missing, is served as asked with one log line
-// (once per map and name). A map that cannot be read, is larger than kMaxMapBytes or is not
-// such an object counts as empty, with one log line. Main thread only.
+// own. The selector names the maps in force at each request (resource names, in order; none:
+// every name is served as asked); the first that lists a name decides. A name no map lists
+// is served as asked, silently; a name listed as null, or whose file is missing, is served as
+// asked with one log line (once per map and name). A map that cannot be read, is larger than
+// kMaxMapBytes or is not such an object counts as empty, with one log line. Main thread only.
 class LocaleOverlay {
  public:
-  using Selector = std::function<std::string()>;
+  using Selector = std::function<std::vector<std::string>()>;
   static constexpr std::size_t kMaxMapBytes = 1 << 20;
   static constexpr std::size_t kMaxMapEntries = 20000;
 
   void setSelector(Selector selector) { selector_ = std::move(selector); }
-  // The map in force now ("" when none).
-  std::string currentMap() const { return selector_ ? selector_() : std::string(); }
+  // The maps in force now.
+  std::vector<std::string> currentMaps() const {
+    return selector_ ? selector_() : std::vector<std::string>();
+  }
   // The resource name that serves `name` now.
   std::string resolve(const FileSystem& files, const std::string& name);
   // Forgets the loaded maps and the names already reported (the selector stays).

@@ -36,7 +36,12 @@ class LocaleOverlayTest : public ::testing::Test {
           R"( "broken.png": "locale/xx/broken.png"})");
     write("locale/xx/a.mp3", "sound");
     write("locale/xx/broken.png", "not a picture");
-    overlay().setSelector([this] { return map_; });
+    overlay().setSelector([this] {
+      std::vector<std::string> maps;
+      if (!before_.empty()) maps.push_back(before_);
+      if (!map_.empty()) maps.push_back(map_);
+      return maps;
+    });
   }
   void TearDown() override {
     overlay().setSelector(nullptr);
@@ -67,6 +72,7 @@ class LocaleOverlayTest : public ::testing::Test {
   Harness h;
   std::string root_, previousRoot_;
   std::string map_ = "locale/xx/names.json";
+  std::string before_;  // a map asked first
 };
 
 TEST_F(LocaleOverlayTest, NamesAreServedFromTheMapOrAsAskedWithOneLineWhereTheLanguageHasNone) {
@@ -105,6 +111,30 @@ TEST_F(LocaleOverlayTest, TheSelectorIsAskedAtEveryRequest) {
   overlay().setSelector(nullptr);
   EXPECT_EQ(FileSystem::instance().localised("a.mp3"), "a.mp3");
   EXPECT_TRUE(h.logLines().empty());
+}
+
+TEST_F(LocaleOverlayTest, TheFirstMapThatListsANameDecides) {
+  write("locale/pair.json", R"({"a.mp3": "locale/pair/a.mp3", "b.mp3": "locale/pair/b.mp3",)"
+                            R"( "c.mp3": null})");
+  write("locale/pair/a.mp3", "sound");
+  write("locale/pair/b.mp3", "sound");
+  before_ = "locale/pair.json";
+  struct Case {
+    const char* name;
+    const char* served;
+  } cases[] = {
+      {"a.mp3", "locale/pair/a.mp3"},  // listed by both
+      {"b.mp3", "locale/pair/b.mp3"},  // null in the second
+      {"c.mp3", "c.mp3"},              // null in the first: the second is not asked
+      {"a_c.mp3", "locale/xx/a.mp3"},  // only in the second
+      {"word.png", "word.png"},        // the second's file is missing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileSystem::instance().localised(c.name), c.served);
+  }
+  EXPECT_EQ(linesContaining("\"c.mp3\" has no file of its own in \"locale/pair.json\""), 1u);
+  EXPECT_EQ(h.logLines().size(), 2u);
 }
 
 TEST_F(LocaleOverlayTest, ABadMapServesEveryNameAsAskedWithOneLineNamingIt) {

@@ -9,13 +9,27 @@ import unittest
 from coloring import WORD
 from scenario import ScenarioTest, by_tag, run, scratch_folder, RESOURCES
 from test_butterfly import Play
-from test_menu import LANGUAGE
+from test_menu import LANGUAGE, menu_layer
 
 OVERLAY_LOG = ("is served by", "has no file of its own", "is missing its file", "locale map")
 
 
+# The pictures a pair's map serves on both sides: the language button and the menu's caption.
+PAIR_PICTURES = ("Button_ChinaEng1.png", "Button_ChinaEng2.png", "Unitpage_China.png")
+
+
+def is_pair_line(msg):
+    return any(msg.startswith(f'kiln: picture "{name}" is served by "locale/')
+               for name in PAIR_PICTURES)
+
+
 def overlay_lines(r):
-    return [m for m in r.logs() if any(k in m for k in OVERLAY_LOG)]
+    """The overlay's log lines but those of the pair's pictures."""
+    return [m for m in r.logs() if any(k in m for k in OVERLAY_LOG) and not is_pair_line(m)]
+
+
+def without_pair_lines(events):
+    return [e for e in events if not (e["ev"] == "log" and is_pair_line(e["msg"]))]
 
 
 @functools.cache
@@ -64,8 +78,10 @@ class French(ScenarioTest):
     def test_the_chinese_side_is_as_today(self):
         today = play("--lang", "zh").run
         paired = play("--languages", "fr,zh", "--lang", "zh").run
-        self.assertEqual(paired.events, today.events)
+        # Only the menu's button shows the pair; everything else is as it was.
+        self.assertEqual(without_pair_lines(paired.events), today.events)
         self.assertEqual(overlay_lines(paired), [])
+        self.assertTrue(any(is_pair_line(m) for m in paired.logs()))
 
 
 class DefaultPair(ScenarioTest):
@@ -74,7 +90,7 @@ class DefaultPair(ScenarioTest):
         named = play("--languages", "en,zh").run
         self.assertEqual(named.events, default.events)
         self.assertFalse([e for e in default.events if "served" in e])
-        self.assertEqual(overlay_lines(default), [])
+        self.assertEqual([m for m in default.logs() if any(k in m for k in OVERLAY_LOG)], [])
 
 
 class SpanishAndEnglish(ScenarioTest):
@@ -102,6 +118,34 @@ class SpanishAndEnglish(ScenarioTest):
                 self.assertIn(f'kiln: picture "u16word{colour}ch.png" is served by '
                               f'"locale/en/u16word{colour}.png"', r.logs())
 
+
+class Menu(ScenarioTest):
+    def menu_frames(self, r, name):
+        return {c.get("frame"): c for c in menu_layer(r.dump(name))["children"]}
+
+    def test_the_button_shows_the_pair_and_the_caption_the_second_language(self):
+        cases = [
+            # flags, the button's picture on the first side and on the second, the caption
+            (("--languages", "fr,zh"), "locale/pair/fr-zh/Button_ChinaEng2.png",
+             "locale/pair/fr-zh/Button_ChinaEng1.png", "locale/zh/Unitpage_China.png"),
+            (("--languages", "es,en"), "locale/pair/es-en/Button_ChinaEng2.png",
+             "locale/pair/es-en/Button_ChinaEng1.png", "locale/en/Unitpage_China.png"),
+            (("--languages", "en,ru"), "locale/pair/en-ru/Button_ChinaEng2.png",
+             "locale/pair/en-ru/Button_ChinaEng1.png", "locale/ru/Unitpage_China.png"),
+            ((), "Button_ChinaEng2.png", "Button_ChinaEng1.png", "Unitpage_China.png"),
+        ]
+        for flags, first, second, caption in cases:
+            with self.subTest(flags=flags):
+                # The menu is built on the first side; the caption shows after a toggle.
+                r = run(f"wait 0.5\ndump first.json\ntap {LANGUAGE}\nwait 0.5\ndump second.json\n",
+                        *flags)
+                on_first = self.menu_frames(r, "first.json")
+                self.assertIn(first, on_first)
+                self.assertIn(caption, on_first)
+                self.assertFalse(on_first[caption]["visible"])
+                on_second = self.menu_frames(r, "second.json")
+                self.assertIn(second, on_second)
+                self.assertTrue(on_second[caption]["visible"])
 
 class Fallback(ScenarioTest):
     def resources_without(self, missing):

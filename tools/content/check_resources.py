@@ -11,9 +11,10 @@ Names come from two places:
   every string value that names a resource, the palette's frame prefixes with their
   frame numbers 1 to 8), armature files (their atlas and every frame they name), and the
   frame lists of the atlases (their sheet picture).
-- the locale maps (locale/<code>/names.json, one per language): every file a map serves a
-  name from; a map that is not an object of names to files or null is reported, and so is
-  a language without a map.
+- the locale maps (locale/<code>/names.json, one per language, and locale/pair/<a>-<b>.json,
+  one per pair of languages but English and Chinese): every file a map serves a name from;
+  a map that is not an object of names to files or null is reported, and so is a language
+  or a pair without a map.
 A ".png" name may be a file or a sprite frame of any atlas; the others must be files.
 The word quiz resolves some names before it asks for them: "Zoz_UdOr/..." lies under
 "DuzedaRevi2/res/game_model/", and the names in the unit's word information under the
@@ -174,8 +175,11 @@ LANGUAGES = ("en", "zh", "es", "fr", "de", "it", "pt-BR", "ru")
 
 def names_in_locales(res):
     out = []
-    for code in LANGUAGES:
-        where = f"locale/{code}/names.json"
+    maps = [f"locale/{code}/names.json" for code in LANGUAGES]
+    # the language button's pictures of every pair but the English and Chinese one
+    maps += [f"locale/pair/{a}-{b}.json" for a in LANGUAGES for b in LANGUAGES
+             if (a, b) != ("en", "zh")]
+    for where in maps:
         try:
             with open(os.path.join(res, where), encoding="utf-8") as f:
                 names = json.load(f)
