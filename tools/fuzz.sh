@@ -22,11 +22,14 @@ cores=$(nproc 2>/dev/null || echo 2)
 jobs=${FW_FUZZ_JOBS:-$((cores < 3 ? cores : 3))}
 resources=${FW_RESOURCES:-build/Resources}
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" >/dev/null
-
 out=build/fuzz
+cmake --preset fuzz >/dev/null
 mkdir -p "$out/logs" "$out/findings"
+if ! cmake --build --preset fuzz -j "$jobs" >"$out/logs/build.log" 2>&1; then
+  grep -E -A5 'error|FAILED' "$out/logs/build.log" | head -n 40
+  echo "fuzz: the fuzzers do not build (build/fuzz/logs/build.log)" >&2
+  exit 1
+fi
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/fuzz/ubsan.supp"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=1"
 
