@@ -16,14 +16,23 @@ namespace {
 
 // Ahead of every handler of the game (the coloring scenes sit at INT_MIN + 1).
 constexpr int kPagePriority = INT_MIN;
-constexpr const char* kAtlases[] = {"cornerPics.plist", "cornerWords.plist",
-                                    "cornerWords_ch.plist"};
+constexpr const char* kPictures = "cornerPics.plist";
+constexpr const char* kWordsEnglish = "cornerWords.plist";
+constexpr const char* kWordsChinese = "cornerWords_ch.plist";
 // Digit pictures are 80 x 120; neighbours overlap a little, as handwritten digits do.
 constexpr float kDigitWidth = 80, kDigitHeight = 120, kDigitStep = 0.78f;
 
 constexpr int kGroundTag = 9001;
 
 CornerPage* openPage = nullptr;
+// Pages alive (open, or released at the end of the frame): the atlases go with the last.
+int livePages = 0;
+
+// The words of the game's language at the moment (it may change while a page is shown).
+void loadWords() {
+  kiln::SpriteFrameCache::instance().addAtlas(GameLanguage::isEnglish() ? kWordsEnglish
+                                                                        : kWordsChinese);
+}
 
 kiln::Listeners<const CornerPage::Event&>& listeners() {
   static kiln::Listeners<const CornerPage::Event&> all;
@@ -57,12 +66,23 @@ void CornerPage::removeListener(int id) {
 }
 
 std::string CornerPage::wordsFrame(const std::string& key) {
+  loadWords();
   return "cw_" + key + (GameLanguage::isEnglish() ? ".png" : "_ch.png");
+}
+
+CornerPage::~CornerPage() {
+  if (counted_ && --livePages == 0) {
+    kiln::SpriteFrameCache& frames = kiln::SpriteFrameCache::instance();
+    for (const char* atlas : {kPictures, kWordsEnglish, kWordsChinese}) frames.removeAtlas(atlas);
+  }
 }
 
 bool CornerPage::initPage(kiln::Color4 ground) {
   if (!kiln::Layer::init()) return false;
-  for (const char* atlas : kAtlases) kiln::SpriteFrameCache::instance().addAtlas(atlas);
+  counted_ = true;
+  ++livePages;
+  kiln::SpriteFrameCache::instance().addAtlas(kPictures);
+  loadWords();
   kiln::Size size = getContentSize();
   if (auto* dim = kiln::ColorLayer::create(ground, size.width, size.height))
     addChild(dim, -10, kGroundTag);

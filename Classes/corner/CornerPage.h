@@ -54,7 +54,9 @@ class CornerPage : public kiln::Layer {
   void onExit() override;
 
  protected:
-  // Builds the dim ground; subclasses then build their content.
+  ~CornerPage() override;
+  // Builds the dim ground; subclasses then build their content. The pages' pictures stay
+  // loaded while any page exists and are dropped with the last one.
   bool initPage(kiln::Color4 ground);
 
   // ---- building blocks (all return null after a log line when a picture is missing)
@@ -102,4 +104,5 @@ class CornerPage : public kiln::Layer {
   int touchId_ = -1;
   bool open_ = false;
   bool closing_ = false;
+  bool counted_ = false;
 };

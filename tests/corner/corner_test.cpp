@@ -326,6 +326,30 @@ TEST_F(CornerFixture, APageGoesWithItsSceneAndGivesTheKeysBack) {
   EXPECT_EQ(game->backs, 1);
 }
 
+TEST_F(CornerFixture, ThePagesPicturesAreLoadedWhilePagesLiveAndOnlyInTheGamesLanguage) {
+  kiln::Harness h;
+  kiln::Scene* scene = kiln::Scene::create();
+  scene->addChild(kiln::Layer::create());
+  h.run(scene);
+  kiln::SpriteFrameCache& frames = kiln::SpriteFrameCache::instance();
+  kiln::Settings::instance().setInteger("gameLanguage", 0);
+  ParentalGate* gate = ParentalGate::create([] {});
+  ASSERT_TRUE(gate->open());
+  EXPECT_TRUE(frames.hasAtlas("cornerPics.plist"));
+  EXPECT_TRUE(frames.hasAtlas("cornerWords_ch.plist"));
+  EXPECT_FALSE(frames.hasAtlas("cornerWords.plist"));
+  // One page handing over to the next keeps them; the last one gone takes them away.
+  gate->close();
+  ParentalGate* next = ParentalGate::create([] {});
+  ASSERT_TRUE(next->open());
+  h.frames(1);
+  EXPECT_TRUE(frames.hasAtlas("cornerPics.plist"));
+  next->close();
+  h.frames(1);
+  EXPECT_FALSE(frames.hasAtlas("cornerPics.plist"));
+  EXPECT_FALSE(frames.hasAtlas("cornerWords_ch.plist"));
+}
+
 TEST_F(CornerFixture, WithNoSceneAPageDoesNotOpen) {
   kiln::Harness h;
   ParentalGate* gate = ParentalGate::create([] {});
