@@ -12,11 +12,11 @@ TABLE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The languages beyond English and Chinese: a column each, spoken and drawn from locale/<code>/
 LOCALES = ("es", "fr", "de", "it", "pt-BR", "ru")
 KEYS = {"en", "zh", "py", "sound", "sound_zh", "picture", "picture_zh", "atlas", "atlas_zh",
-        "style"} | set(LOCALES)
+        "style", "written"} | set(LOCALES)
 STYLES = {"colour", "sentence", "title", "caption", "logo"}
 # The original size of a picture of each style, in pixels
 SIZES = {"colour": (240, 84), "sentence": (480, 180), "title": (560, 150),
-         "caption": (600, 90), "logo": (780, 200)}
+         "caption": (600, 90), "logo": (780, 200), "written": (600, 150)}
 
 RAINBOW = [(248, 55, 50), (254, 140, 20), (236, 200, 14), (20, 180, 30), (30, 150, 230),
            (127, 60, 180), (255, 85, 150)]

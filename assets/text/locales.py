@@ -10,8 +10,9 @@ serves those names from locale/<code>/ through locale/<code>/names.json, written
 Spanish, French, German, Italian, Brazilian Portuguese and Russian get a voice and a picture
 per row under the row's English name; both of the row's names map to them. English and
 Chinese map the other side's names to their own files (English: the Chinese names; Chinese:
-the English names), so either can stand on either side. Colour words, sentence pictures
-and the menu's caption change with the language; unit titles and the logo stay.
+the English names), so either can stand on either side. Colour words, sentence pictures,
+the quiz's written words and the menu's caption change with the language; unit titles and
+the logo stay.
 
 The language button shows the pair's short names: every pair but English and Chinese has
 locale/pair/<first>-<second>.json, asked before the language's own map, serving the button's
@@ -45,9 +46,18 @@ def caption(ctx, w, h, s):
                     halo=(255, 255, 255))
 
 
+def written_word(ctx, w, h, s):
+    # as the quiz's English written words (assets/pictures/quiz.py), on two lines where one
+    # would make the letters small
+    texts.draw_text_block(ctx, s, w / 2, h / 2, 96, w - 40, h - 16, fill=(52, 64, 150),
+                          ink=draw.INK, line=3, halo=(255, 255, 255))
+
+
 def draw_text(ctx, w, h, style, s, colour, latin):
     def letter():
-        if style == "colour":
+        if style == "written":
+            written_word(ctx, w, h, s)
+        elif style == "colour":
             texts.colour_word(ctx, w, h, s, colour)
         elif style == "caption":
             caption(ctx, w, h, s)
@@ -61,11 +71,12 @@ def draw_text(ctx, w, h, style, s, colour, latin):
         letter()
 
 
-def picture_file(code, name, row, key, text):
+def picture_file(code, name, row, key, text, style=None):
     path = f"locale/{code}/{name}"
-    w, h = texts.SIZES[row["style"]]
-    add_file(path, w, h, draw_text, (), style=row["style"], s=text,
-             colour=key if row["style"] == "colour" else None, latin=code in texts.LOCALES)
+    style = style or row["style"]
+    w, h = texts.SIZES[style]
+    add_file(path, w, h, draw_text, (), style=style, s=text,
+             colour=key if style == "colour" else None, latin=code in texts.LOCALES)
     return path
 
 
@@ -114,6 +125,11 @@ def declare():
         if picture:
             maps["zh"][picture] = picture_file("zh", picture_zh, row, key, row["zh"]) \
                 if picture_zh else None
+        # The quiz's written word: the languages that say it show it (English stays as drawn)
+        if "written" in row:
+            for code in ("zh",) + texts.LOCALES:
+                maps[code][row["written"]] = picture_file(
+                    code, row["written"], row, key, row[code], "written") if code in row else None
         if row.get("style") == "caption":
             name = picture or picture_zh
             for code in LANGUAGES:

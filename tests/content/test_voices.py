@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Every voice of the sentence table, in every language (the English and Chinese sounds and
-locale/<code>/ for the others), decodes and lasts as long as its text can be said: a voice
+"""Every voice of the sentence table, in every language (the English and Chinese sounds,
+locale/zh/ for Chinese words with no Chinese sound of their own, locale/<code>/ for the other
+languages), decodes and lasts as long as its text can be said: a voice
 that espeak-ng could not say comes out empty, or letter by letter and far too long."""
 import os
 import subprocess
@@ -42,6 +43,8 @@ def voices():
         if row.get("sound_zh"):
             # pinyin: each syllable's letters and tone number
             yield key, row["sound_zh"], row["py"]
+        elif sound and "py" in row:
+            yield key, f"locale/zh/{sound}", row["py"]  # Chinese on the first side
         for code in LOCALES:
             if code in row and (sound or row.get("sound_zh")):
                 yield key, f"locale/{code}/{sound or row['sound_zh']}", row[code]

@@ -147,6 +147,20 @@ class Menu(ScenarioTest):
                 self.assertIn(second, on_second)
                 self.assertTrue(on_second[caption]["visible"])
 
+class Quiz(ScenarioTest):
+    def test_the_quiz_speaks_and_writes_the_language_of_the_side(self):
+        r = run("wait 1.5\ntap 1150 120\nwait 4\n", "--languages", "ru,zh")
+        words = [e for e in r.of("effect", op="preload") if "/L1U2/audio/" in e["file"]]
+        self.assertEqual(len(words), 16)  # each word and its praise
+        for e in words:
+            self.assertEqual(e.get("served"), "locale/ru/" + e["file"])
+        written = [m for m in r.logs() if m.startswith('kiln: picture "l1u2_word_')]
+        self.assertTrue(written)
+        for m in written:
+            name = m.split('"')[1]
+            self.assertEqual(m, f'kiln: picture "{name}" is served by "locale/ru/{name}"')
+
+
 class Fallback(ScenarioTest):
     def resources_without(self, missing):
         """A resources folder like the built one, of links, without the file `missing`."""
