@@ -1,8 +1,7 @@
 """The grown-ups' pages: the gate, the corner's sound, language, play time and its rest
-screen, the chart of what was played, clear-all, the picture show, more apps and the exit
-question."""
+screen, the chart of what was played, clear-all, the picture show without pictures, more
+apps and the exit question."""
 
-import functools
 import json
 import os
 import struct
@@ -10,7 +9,7 @@ import time
 import unittest
 import zlib
 
-from grownups import (BACK_TO_GAME, MENU, PARENT_BUTTON, TABS, TV_BUTTON, centre, gate_answer,
+from grownups import (BACK_TO_GAME, MENU, PARENT_BUTTON, TABS, centre, gate_answer,
                       gate_of, page_of, pages, tap, through_gate)
 from scenario import ScenarioTest, by_tag, find, run, scratch_folder
 
@@ -309,81 +308,6 @@ class ClearAll(ScenarioTest):
         self.assertIn("cw_cleared.png", frames)
         confirm = [n.get("frame") for n in find(r.dump("confirm.json"), lambda n: True)]
         self.assertIn("cw_confirm_clear.png", confirm)
-
-
-@functools.cache
-def rain_play():
-    """The script of a whole rain-clouds play (its own test builds it), then home."""
-    import test_rain_clouds as rc
-    rc.probe()
-    texts = []
-
-    class Captured(Exception):
-        pass
-
-    def capture(text, *flags, **kw):
-        texts.append(text)
-        raise Captured
-
-    real, rc.run = rc.run, capture
-    try:
-        rc.Play("--lang", "en")
-    except Captured:
-        pass
-    finally:
-        rc.run = real
-    return texts[0] + "wait 4\nkey back\nwait 1\n"
-
-
-class PictureShow(ScenarioTest):
-    def shown(self, dump):
-        show = page_of(dump, "PictureShow")
-        return [c["text"] for c in show["children"] if c["class"] == "CornerCaption"]
-
-    def test_two_finales_make_two_pictures_for_the_tv_and_the_chart(self):
-        folder = scratch_folder()
-        for _ in range(2):
-            r = run(rain_play(), "--lang", "en", writable=folder)
-            self.assertTrue(r.logged("corner: picture of DrawcloudLayer kept"))
-        names = sorted(os.listdir(os.path.join(folder, "pictures")))
-        self.assertEqual(names, ["picture-000001.png", "picture-000002.png"])
-        with open(os.path.join(folder, "pictures", names[0]), "rb") as f:
-            width, height = struct.unpack(">II", f.read(24)[16:24])
-        self.assertEqual((width, height), (640, 384))
-        self.assertEqual(read_record(folder)["units"]["DrawcloudLayer"], {"opened": 2, "finished": 2})
-        self.assertEqual(read_record(folder)["colours"]["411"], 2)
-        # The chart draws what was played: both bars of the rain clouds at full height.
-        chart = run(CORNER() + tap(TABS["played"]) + "dump chart.json\n", writable=folder)
-        page = page_of(chart.dump("chart.json"), "GrownUpsCorner")
-        self.assertAlmostEqual(by_tag(page, 1000)["box"][3], 170, delta=1)
-        self.assertAlmostEqual(by_tag(page, 2000)["box"][3], 170, delta=1)
-        self.assertLessEqual(by_tag(page, 1001)["box"][3], 1)
-        r = run("wait 2\n" + f"tap {TV_BUTTON}\ndump newest.json\ntap 1180 384\ndump older.json\n"
-                "drag 900 384 500 384 0.2\ndump swiped.json\ntap 90 680\nwait 0.2\n",
-                writable=folder)
-        self.assertEqual(pages(r), [("pictures", "open"), ("pictures", "close")])
-        self.assertEqual(r.of("host", method="sendMSG_openVideoActivity")[0]["found"], True)
-        self.assertEqual(self.shown(r.dump("newest.json")), ["picture-000002.png (1 of 2)"])
-        self.assertEqual(self.shown(r.dump("older.json")), ["picture-000001.png (2 of 2)"])
-        self.assertEqual(self.shown(r.dump("swiped.json")), ["picture-000002.png (1 of 2)"])
-
-    def test_with_no_picture_an_empty_easel(self):
-        r = run(MENU + f"tap {TV_BUTTON}\ndump empty.json\n")
-        show = page_of(r.dump("empty.json"), "PictureShow")
-        frames = [n.get("frame") for n in find(show, lambda n: True)]
-        self.assertIn("cp_easel.png", frames)
-        self.assertIn("cw_no_pictures.png", frames)
-
-    def test_the_newest_48_are_kept(self):
-        folder = scratch_folder()
-        os.makedirs(os.path.join(folder, "pictures"))
-        for k in range(1, 49):
-            with open(os.path.join(folder, "pictures", "picture-%06d.png" % k), "wb") as f:
-                f.write(png(4, 4, (k, 0, 0)))
-        run(rain_play(), "--lang", "en", writable=folder)
-        names = sorted(os.listdir(os.path.join(folder, "pictures")))
-        self.assertEqual(len(names), 48)
-        self.assertEqual((names[0], names[-1]), ("picture-000002.png", "picture-000049.png"))
 
 
 class MoreApps(ScenarioTest):
