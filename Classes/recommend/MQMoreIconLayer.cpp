@@ -174,4 +174,9 @@ void MQMoreIconLayer::setTheIconImage(const std::string& path) {
     picture->setAnchorPoint({0.5f, 0.5f});
     picture->setPosition(box.width / 2, box.height / 2);
   }
+  // Only the icon on show stays decoded: the icons of a whole list (64 of up to 1024 x 1024)
+  // would otherwise take 256 MiB while the menu lasts.
+  if (!shownIcon_.empty() && shownIcon_ != path)
+    kiln::TextureCache::instance().removeTexture(shownIcon_);
+  shownIcon_ = path;
 }

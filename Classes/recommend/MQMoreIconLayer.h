@@ -58,4 +58,6 @@ class MQMoreIconLayer : public kiln::Layer {
   float boardX_ = 100;
   kiln::Size windowSize_;
   float dropFactor_ = 0.5f;
+  // The file of the icon on show, "" while the default icon is.
+  std::string shownIcon_;
 };

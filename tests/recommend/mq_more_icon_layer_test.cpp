@@ -155,4 +155,14 @@ TEST_F(MQMoreIconLayerTest, TheSearchFromTheRotationIndexSkipsMissingFilesAndWra
   }
 }
 
+TEST_F(MQMoreIconLayerTest, OnlyTheIconOnShowStaysInTheTextureCache) {
+  kiln::TextureCache& cache = kiln::TextureCache::instance();
+  for (int shown : {0, 1, 1, 2, 0}) {
+    SCOPED_TRACE(shown);
+    board_->setTheIconImage(path(shown));
+    EXPECT_EQ(shownFile(board_->iconButton()), path(shown));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cache.contains(path(i)), i == shown) << i;
+  }
+}
+
 }  // namespace
