@@ -134,6 +134,27 @@ bool FileSystem::isTemporaryName(const std::string& name) {
   return digits < name.size() && name.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
+int FileSystem::removeLeftoversOf(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string prefix = file.filename().string() + kTemporarySuffix;
+  std::string folder = file.parent_path().string();
+  if (folder.empty()) folder = ".";
+  std::vector<std::string> leftovers;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with(prefix) && isTemporaryName(name)) leftovers.push_back(it->path());
+  }
+  int removed = 0;
+  for (const std::string& leftover : leftovers) {
+    int result = ::unlink(leftover.c_str());
+    log("kiln: leftover \"%s\" of a killed write removed (%d)", leftover.c_str(), result);
+    if (result == 0) ++removed;
+  }
+  return removed;
+}
+
 bool FileSystem::writeFileAtomically(const std::string& path,
                                      const std::vector<std::uint8_t>& data) {
   std::string temporary = path + kTemporarySuffix + std::to_string(::getpid());

@@ -50,6 +50,9 @@ class FileSystem {
   // Whether a file name is one writeFileAtomically gives its temporary file ("x.tmp1234"):
   // found in a folder, it is a leftover of a process that was killed while writing.
   static bool isTemporaryName(const std::string& name);
+  // Deletes the temporary files that writes of `path` left behind when their process was
+  // killed ("path.tmp1234"), with one log line each. Returns how many went.
+  static int removeLeftoversOf(const std::string& path);
   static bool createFolder(const std::string& path);
   static bool isFolder(const std::string& path);
 

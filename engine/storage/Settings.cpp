@@ -26,6 +26,8 @@ void Settings::load() {
   loaded_ = true;
   values_.clear();
   std::string path = filePath();
+  // A flush cut short by a kill leaves its temporary file; the store itself is whole.
+  FileSystem::removeLeftoversOf(path);
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) return;
   // Only a regular file is read: reading a folder through a stream throws.

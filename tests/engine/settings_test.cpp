@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -248,6 +249,34 @@ TEST_F(SettingsTest, FlushLeavesOnlyTheSettingsFile) {
     settings().setInteger("round", i);
     ASSERT_TRUE(settings().flush());
     EXPECT_EQ(folderContents(), std::vector<std::string>{"settings.plist"});
+  }
+}
+
+TEST_F(SettingsTest, LeftoversOfAKilledFlushGoWhenTheFileIsRead) {
+  settings().setInteger("gameLanguage", 0);
+  ASSERT_TRUE(settings().flush());
+  // Two flushes killed before their rename, and names that only look alike.
+  const std::vector<std::string> leftovers = {"settings.plist.tmp4242", "settings.plist.tmp7"};
+  const std::vector<std::string> others = {"settings.plist.tmp", "settings.plist.tmp12x",
+                                           "other.plist.tmp5"};
+  for (const auto& name : leftovers) std::ofstream(fs::path(folder_) / name) << "<plist";
+  for (const auto& name : others) std::ofstream(fs::path(folder_) / name) << "kept";
+  LogCapture log;
+  settings().reload();
+  EXPECT_EQ(settings().getInteger("gameLanguage", 1), 0);
+  std::vector<std::string> expected = others;
+  expected.push_back("settings.plist");
+  std::vector<std::string> contents = folderContents();
+  std::sort(contents.begin(), contents.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(contents, expected);
+  EXPECT_EQ(log.lines.size(), 2u);
+  for (const auto& name : leftovers) {
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
+                        "kiln: leftover \"" + (fs::path(folder_) / name).string() +
+                            "\" of a killed write removed (0)"),
+              log.lines.end())
+        << name;
   }
 }
 
