@@ -2,6 +2,7 @@
 
 #include "app/SceneFactory.h"
 #include "base/Log.h"
+#include "resource/ContentGate.h"
 #include "runner/Engine.h"
 #include "scene/Scene.h"
 #include "scenes/ColorEggLayer.h"
@@ -53,6 +54,16 @@ kiln::Scene* SKLoading::buildScene(int value) {
   return scene;
 }
 
+std::vector<std::string> SKLoading::contentOf(int value) {
+  for (const CatalogueEntry& e : kCatalogue) {
+    if (e.value == value) return {"chooser", "scene" + std::to_string(value)};
+  }
+  return {};
+}
+
 void SKLoading::changeToNewScene(int value) {
-  if (kiln::Scene* scene = buildScene(value)) kiln::Engine::instance().replaceScene(scene);
+  // Where the content arrives after the start (the browser), the switch waits for it.
+  kiln::ContentGate::instance().whenReady(contentOf(value), [value] {
+    if (kiln::Scene* scene = buildScene(value)) kiln::Engine::instance().replaceScene(scene);
+  });
 }

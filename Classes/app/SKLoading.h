@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace kiln {
 class Scene;
 }
@@ -26,4 +29,6 @@ class SKLoading {
   // Builds the scene of the identifier (the main menu for a value outside the catalogue)
   // without running it.
   static kiln::Scene* buildScene(int value);
+  // The content parts the scene of the identifier needs (see kiln::ContentGate).
+  static std::vector<std::string> contentOf(int value);
 };

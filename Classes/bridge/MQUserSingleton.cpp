@@ -3,6 +3,7 @@
 #include "app/SceneFactory.h"
 #include "base/Log.h"
 #include "bridge/JNItools.h"
+#include "resource/ContentGate.h"
 #include "runner/Engine.h"
 #include "runner/TransitionFade.h"
 #include "scene/Scene.h"
@@ -60,8 +61,11 @@ void MQUserSingleton::openTheLevelGame() {
   }
   pendingUnit = 0;
   if (level == 0) return;
-  if (kiln::Scene* scene = GameScenes::loadLevel(level))
-    kiln::Engine::instance().replaceScene(scene);
+  static const char* const kLevelContent[] = {"", "scene15", "scene23", "scene16"};
+  kiln::ContentGate::instance().whenReady({"chooser", kLevelContent[level]}, [level] {
+    if (kiln::Scene* scene = GameScenes::loadLevel(level))
+      kiln::Engine::instance().replaceScene(scene);
+  });
 }
 
 void MQUserSingleton::serveHeldRequests() {
@@ -76,11 +80,13 @@ void MQUserSingleton::toStarGame() {
     return;
   }
   pendingStarGame = false;
-  kiln::Scene* quiz = GameScenes::loadLevel(4);
-  if (!quiz) return;
-  if (auto* fade = kiln::TransitionFade::create(1.0f, quiz, {127, 255, 146})) {
-    kiln::Engine::instance().replaceScene(fade);
-  }
+  kiln::ContentGate::instance().whenReady({"quiz"}, [] {
+    kiln::Scene* quiz = GameScenes::loadLevel(4);
+    if (!quiz) return;
+    if (auto* fade = kiln::TransitionFade::create(1.0f, quiz, {127, 255, 146})) {
+      kiln::Engine::instance().replaceScene(fade);
+    }
+  });
 }
 
 void MQUserSingleton::jniCallBack_openTheLevel(int unitId) {

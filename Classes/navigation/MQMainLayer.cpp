@@ -16,6 +16,7 @@
 #include "input/TouchDispatcher.h"
 #include "navigation/ColorChooseGameLayer.h"
 #include "render/TextureCache.h"
+#include "resource/ContentGate.h"
 #include "runner/Engine.h"
 #include "scene/Scene.h"
 #include "sprite/Sprite.h"
@@ -204,7 +205,9 @@ void MQMainLayer::menuItemClick(kiln::MenuItem* item) {
   switch (item->getTag()) {
     case kBiscuit:
       kiln::AudioEngine::instance().playEffect("pubclick.mp3");
-      kiln::Engine::instance().replaceScene(ColorChooseGameLayer::sceneWithFlag(true));
+      kiln::ContentGate::instance().whenReady({"chooser"}, [] {
+        kiln::Engine::instance().replaceScene(ColorChooseGameLayer::sceneWithFlag(true));
+      });
       break;
     case kUserCentre:
       MQUserSingleton::jni_openUsercenter();
@@ -213,7 +216,8 @@ void MQMainLayer::menuItemClick(kiln::MenuItem* item) {
       MQUserSingleton::jni_openVideoActivity();
       break;
     case kQuiz:
-      kiln::Engine::instance().replaceScene(GameScenes::wordQuiz());
+      kiln::ContentGate::instance().whenReady(
+          {"quiz"}, [] { kiln::Engine::instance().replaceScene(GameScenes::wordQuiz()); });
       break;
     default:
       break;

@@ -23,7 +23,7 @@ namespace {
 // ---- data tables
 
 constexpr const char* kAtlas = "s168drinksPics.plist";
-constexpr int kTouchPriority = 0;
+constexpr int kDrinksTouchPriority = 0;
 
 constexpr int kDrinkZOrder = 1;
 constexpr int kGlassZOrder = 2;
@@ -230,7 +230,7 @@ void DrinksLayer::onExit() {
 
 // After the menus, so the home button takes its touches first.
 void DrinksLayer::registerWithTouchDispatcher() {
-  kiln::Engine::instance().touchDispatcher().addHandler(this, kTouchPriority, false, this);
+  kiln::Engine::instance().touchDispatcher().addHandler(this, kDrinksTouchPriority, false, this);
 }
 
 // ---- touch

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "audio/MixerAudioBackend.h"
 #include "audio/SilentAudioBackend.h"
 #include "base/Log.h"
 #include "resource/FileSystem.h"
@@ -24,20 +23,6 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
   backend_->setMusicVolume(musicVolume_);
   backend_->setEffectsVolume(effectsVolume_);
-}
-
-bool AudioEngine::openDevice() {
-  backend_ = std::make_unique<SilentAudioBackend>();
-  std::string error;
-  auto mixer = MixerAudioBackend::open(error);
-  if (!mixer) {
-    log("kiln: no audio device (%s), sound is off", error.c_str());
-    return false;
-  }
-  backend_ = std::move(mixer);
-  backend_->setMusicVolume(musicVolume_);
-  backend_->setEffectsVolume(effectsVolume_);
-  return true;
 }
 
 void AudioEngine::shutdown() {

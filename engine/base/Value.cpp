@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/RealText.h"
+
 namespace kiln {
 
 namespace {
@@ -69,7 +71,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 std::optional<double> parseReal(std::string_view text) {
   text = withoutPlus(trim(text));
   double result = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+  auto [end, error] = realFromChars(text.data(), text.data() + text.size(), result);
   if (text.empty() || end != text.data() + text.size()) return std::nullopt;
   if (error == std::errc::invalid_argument) return std::nullopt;
   // Out of range still means the text was a number; strtod rounds it to infinity or to the
@@ -226,8 +228,8 @@ std::string Value::asString(std::string_view fallback) const {
       return std::to_string(std::get<std::int64_t>(storage_));
     case Type::Real: {
       char buffer[32];
-      auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(storage_));
-      return std::string(buffer, result.ptr);
+      char* end = realToChars(buffer, buffer + sizeof buffer, std::get<double>(storage_));
+      return std::string(buffer, end ? end : buffer);
     }
     case Type::String:
       return std::get<std::string>(storage_);

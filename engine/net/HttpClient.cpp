@@ -1,14 +1,11 @@
 #include "net/HttpClient.h"
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
 #include <utility>
 #include <vector>
 
-#include <curl/curl.h>
-
 #include "base/Log.h"
+#include "net/HttpAddress.h"
 
 namespace kiln {
 
@@ -19,64 +16,6 @@ const char* httpMethodName(HttpMethod method) {
   }
   return "GET";
 }
-
-namespace {
-
-constexpr const char* kAllowedProtocols = "http,https";
-
-void initialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-long toMilliseconds(double seconds) {
-  return std::max(1L, static_cast<long>(seconds * 1000.0 + 0.5));
-}
-
-std::string bodyTooLargeText(std::size_t limit) {
-  return format("response body exceeds the limit of %zu bytes", limit);
-}
-
-// The reason an address is refused before any transfer, or an empty text when it may be
-// fetched.
-std::string checkAddress(const std::string& url) {
-  CURLU* parsed = curl_url();
-  if (!parsed) return "out of memory";
-  std::string problem;
-  CURLUcode code = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  if (code != CURLUE_OK) {
-    problem = format("malformed URL (%s)", curl_url_strerror(code));
-  } else {
-    char* scheme = nullptr;
-    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK || !scheme) {
-      problem = "malformed URL (no scheme)";
-    } else if (std::string(scheme) != "http" && std::string(scheme) != "https") {
-      problem = format("unsupported URL scheme \"%s\" (only http and https)", scheme);
-    }
-    curl_free(scheme);
-  }
-  curl_url_cleanup(parsed);
-  return problem;
-}
-
-struct BodySink {
-  std::vector<std::uint8_t> bytes;
-  std::size_t limit = 0;
-  bool overLimit = false;
-};
-
-std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<BodySink*>(user);
-  std::size_t length = size * count;
-  if (sink->bytes.size() + length > sink->limit) {
-    sink->overLimit = true;
-    return 0;  // anything but `length` makes curl abort the transfer
-  }
-  sink->bytes.insert(sink->bytes.end(), data, data + length);
-  return length;
-}
-
-}  // namespace
 
 HttpClient& HttpClient::instance() {
   static HttpClient client;
@@ -95,7 +34,7 @@ HttpRequestId HttpClient::send(HttpRequest request) {
   // Listeners hear of the request before any network work starts.
   listeners_.notify(HttpRequestInfo{id, request.method, request.url, request.tag});
 
-  std::string refusal = checkAddress(request.url);
+  std::string refusal = httpAddressRefusal(request.url);
   const bool refused = !refusal.empty();
   {
     std::lock_guard lock(mutex_);
@@ -112,10 +51,7 @@ HttpRequestId HttpClient::send(HttpRequest request) {
           Job{id, request.method, std::move(request.url), std::move(request.tag), limits_});
     }
   }
-  if (!refused) {
-    startWorkerIfNeeded();
-    workAvailable_.notify_one();
-  }
+  if (!refused) startTransfers();
   return id;
 }
 
@@ -142,6 +78,10 @@ void HttpClient::deliverCompleted() {
   }
 }
 
+std::string HttpClient::bodyTooLargeText(std::size_t limit) {
+  return format("response body exceeds the limit of %zu bytes", limit);
+}
+
 std::size_t HttpClient::pendingCount() const {
   std::lock_guard lock(mutex_);
   return pending_.size();
@@ -152,26 +92,13 @@ bool HttpClient::isPending(HttpRequestId id) const {
   return pending_.count(id) != 0;
 }
 
-bool HttpClient::waitForInFlight(double maxSeconds) {
-  std::unique_lock lock(mutex_);
-  auto idle = [this] { return queue_.empty() && !transferring_; };
-  if (maxSeconds <= 0) return idle();
-  return becameIdle_.wait_for(lock, std::chrono::duration<double>(maxSeconds), idle);
-}
-
 void HttpClient::cancelAll() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
     queue_.clear();
   }
-  workAvailable_.notify_all();
-  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
-  if (worker_.joinable()) worker_.join();
-  if (multi_) {
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
-    multi_ = nullptr;
-  }
+  stopTransfers();
 
   std::unordered_map<HttpRequestId, HttpCompletion> dropped;
   {
@@ -205,124 +132,6 @@ int HttpClient::addListener(RequestListener listener) {
 
 void HttpClient::removeListener(int id) {
   listeners_.remove(id);
-}
-
-void HttpClient::startWorkerIfNeeded() {
-  if (worker_.joinable()) return;
-  initialiseCurlOnce();
-  multi_ = curl_multi_init();
-  worker_ = std::thread([this] { runWorker(); });
-}
-
-void HttpClient::runWorker() {
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      workAvailable_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (stopping_) return;
-      job = std::move(queue_.front());
-      queue_.pop_front();
-      transferring_ = true;
-    }
-
-    HttpResponse response = perform(job);
-
-    std::lock_guard lock(mutex_);
-    // A cancelled transfer's result is dropped with everything else.
-    if (stopping_) return;
-    completed_.push_back(std::move(response));
-    transferring_ = false;
-    if (queue_.empty()) becameIdle_.notify_all();
-  }
-}
-
-HttpResponse HttpClient::perform(const Job& job) {
-  HttpResponse response;
-  response.id = job.id;
-  response.tag = job.tag;
-  response.url = job.url;
-
-  CURL* easy = curl_easy_init();
-  auto* multi = static_cast<CURLM*>(multi_);
-  if (!easy || !multi) {
-    if (easy) curl_easy_cleanup(easy);
-    response.errorText = "could not start the transfer";
-    return response;
-  }
-
-  BodySink sink;
-  sink.limit = job.limits.maxBodyBytes;
-  curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, job.limits.maxRedirects);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                   toMilliseconds(job.limits.connectTimeoutSeconds));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMilliseconds(job.limits.timeoutSeconds));
-  // Signals would reach whichever thread the process picks; timeouts must not rely on them.
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-  // Refuses an announced length over the cap before any of the body arrives; bodies of
-  // unannounced length are caught by the sink.
-  constexpr auto kLargestLength = static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max());
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                   static_cast<curl_off_t>(std::min(job.limits.maxBodyBytes, kLargestLength)));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-
-  // The multi interface lets cancelAll() wake the worker at once instead of waiting for a
-  // slow server.
-  CURLcode result = CURLE_OK;
-  bool finished = false;
-  curl_multi_add_handle(multi, easy);
-  for (;;) {
-    int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
-      result = CURLE_FAILED_INIT;
-      break;
-    }
-    if (running == 0) {
-      int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-          result = message->data.result;
-          finished = true;
-        }
-      }
-      if (!finished) result = CURLE_FAILED_INIT;
-      break;
-    }
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) {
-        result = CURLE_ABORTED_BY_CALLBACK;
-        break;
-      }
-    }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-  }
-
-  long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_multi_remove_handle(multi, easy);
-  curl_easy_cleanup(easy);
-
-  response.statusCode = status;
-  if (result == CURLE_OK) {
-    response.body = std::move(sink.bytes);
-    response.succeeded = status >= 200 && status < 300;
-    if (!response.succeeded) response.errorText = format("HTTP status %ld", status);
-  } else if (sink.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
-    response.errorText = bodyTooLargeText(job.limits.maxBodyBytes);
-  } else {
-    // curl's own error buffer names ports and elapsed milliseconds; the plain text of the
-    // code reads the same on every run.
-    response.errorText = curl_easy_strerror(result);
-  }
-  return response;
 }
 
 }  // namespace kiln

@@ -19,10 +19,11 @@ namespace kiln {
 // The engine's HTTP client.
 //
 // Requests run one at a time, first sent first, on a single worker thread that starts with
-// the first request. Completions wait in a queue until the engine calls deliverCompleted() at
-// the start of a frame, so every call-back runs on the main thread, in the order the requests
-// were sent. Only http and https addresses are fetched, redirects included; anything else
-// fails through the same completion path, never synchronously inside send().
+// the first request (in the browser, through its fetch, with no thread). Completions wait in a
+// queue until the engine calls deliverCompleted() at the start of a frame, so every call-back runs
+// on the main thread, in the order the requests were sent. Only http and https addresses are
+// fetched, redirects included; anything else fails through the same completion path, never
+// synchronously inside send().
 //
 // Call it from the main thread only. Failures log one line when they are delivered, so log
 // lines stay in frame order whatever the network's timing.
@@ -86,6 +87,12 @@ class HttpClient {
   int addListener(RequestListener listener);
   void removeListener(int id);
 
+  // For the browser's fetch call-back only: how a transfer ended. The result is handed over
+  // for delivery and the next transfer starts. A stale id (cancelled) is ignored.
+  enum class TransferOutcome { Done, BodyTooLarge, TimedOut, Failed };
+  void transferFinished(HttpRequestId id, TransferOutcome outcome, long status,
+                        std::vector<std::uint8_t> body);
+
  private:
   struct Limits {
     double connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
@@ -101,9 +108,15 @@ class HttpClient {
     Limits limits;
   };
 
-  void startWorkerIfNeeded();
+  // The transfer side, one per build: curl on a worker thread (CurlTransport.cpp) or the
+  // browser's fetch on the main thread (FetchTransport.cpp). startTransfers() runs after a
+  // job is queued; stopTransfers() aborts what is in flight and returns when nothing of it
+  // can still complete.
+  void startTransfers();
+  void stopTransfers();
   void runWorker();
   HttpResponse perform(const Job& job);
+  static std::string bodyTooLargeText(std::size_t limit);
 
   Limits limits_;
   HttpRequestId lastId_ = 0;
@@ -119,7 +132,10 @@ class HttpClient {
   // never holds (or destroys) anything the game captured.
   std::unordered_map<HttpRequestId, HttpCompletion> pending_;
   std::thread worker_;
-  void* multi_ = nullptr;  // the worker's curl multi handle; woken by cancelAll()
+  // The worker's curl multi handle, woken by cancelAll(); in the browser, the id of the fetch
+  // in flight (0: none).
+  void* transfer_ = nullptr;
+  Job inFlight_{};  // browser: the job being fetched (id 0: none)
 
   Listeners<const HttpRequestInfo&> listeners_;
 };

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "base/Log.h"
+#include "base/RealText.h"
 #include "resource/FileSystem.h"
 
 namespace kiln {
@@ -92,7 +93,7 @@ std::optional<double> parseDate(std::string_view text) {
       if (rest[i] < '0' || rest[i] > '9') return std::nullopt;
     }
     std::string digits = "0" + std::string(rest);
-    std::from_chars(digits.data(), digits.data() + digits.size(), fraction);
+    realFromChars(digits.data(), digits.data() + digits.size(), fraction);
   }
   std::int64_t days = daysFromCivil(*year, *month, *day);
   return static_cast<double>(days * 86400 + *hour * 3600 + *minute * 60 + *second) + fraction;
@@ -308,8 +309,8 @@ std::string formatReal(double real) {
   if (std::isnan(real)) return "nan";
   if (std::isinf(real)) return real > 0 ? "+infinity" : "-infinity";
   char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, real);
-  return std::string(buffer, result.ptr);
+  char* end = realToChars(buffer, buffer + sizeof buffer, real);
+  return std::string(buffer, end ? end : buffer);
 }
 
 void writeValue(std::string& out, const Value& value, int depth) {

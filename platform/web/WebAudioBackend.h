@@ -1,0 +1,33 @@
+#pragma once
+
+#include "audio/AudioBackend.h"
+
+// Plays the game's sounds through the browser's Web Audio: the browser decodes the files
+// (mp3, ogg) from the page's file system, one AudioContext mixes them. Browsers start the
+// context suspended until the person first touches the page; the page resumes it then
+// (page.js), and what was asked to play before starts at that moment.
+//
+// Decoding is asynchronous: a play asked for before its file is decoded starts as soon as it
+// is, unless it was stopped first. State the engine asks about (is the music playing, is an
+// effect playing) is kept here, on the C++ side, so the answers never wait for the browser.
+class WebAudioBackend : public kiln::AudioBackend {
+ public:
+  WebAudioBackend();
+  ~WebAudioBackend() override;
+
+  const char* name() const override { return "webaudio"; }
+
+  bool playMusic(const std::string& path, bool loop) override;
+  bool preloadMusic(const std::string& path) override;
+  void stopMusic(bool releaseData) override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  bool isMusicPlaying() const override;
+
+  bool playEffect(unsigned id, const std::string& path, bool loop) override;
+  void stopEffect(unsigned id) override;
+  void stopAllEffects() override;
+  bool isEffectPlaying(unsigned id) const override;
+  bool preloadEffect(const std::string& path) override;
+  void unloadEffect(const std::string& path) override;
+};

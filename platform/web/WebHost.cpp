@@ -1,0 +1,97 @@
+#include "WebHost.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+
+#include "base/Log.h"
+#include "bridge/JNItools.h"
+#include "bridge/NativeEntries.h"
+#include "resource/FileSystem.h"
+#include "runner/Engine.h"
+#include "storage/Settings.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, fw_page_ask_close, (int chinese), { Module.fwPage.askClose(!!chinese); });
+EM_JS(void, fw_page_goodbye, (int chinese), { Module.fwPage.goodbye(!!chinese); });
+EM_JS(int, fw_page_online, (), { return navigator.onLine ? 1 : 0; });
+// clang-format on
+
+bool gameIsChinese() {
+  return kiln::Settings::instance().getInteger("gameLanguage", 1) == 0;
+}
+
+}  // namespace
+
+bool WebHost::callStatic(const std::string& className, const std::string& method,
+                         const std::string& signature, const std::vector<HostArgument>& args,
+                         bool* result) {
+  const bool game = className == JNItools::kGameActivity;
+  const bool credits = className == JNItools::kCreditsActivity;
+  auto is = [&](const char* name, const char* sig) { return method == name && signature == sig; };
+
+  if (game && is("sendMSG_PlayVedio", "()V")) {
+    videoRequested_ = true;
+    videoFrames_ = 0;
+    videoEndsAt_ = kiln::Engine::instance().totalTime() + introSeconds_;
+    return true;
+  }
+  if (game && is("sendMSG_ColoseAPPDialog", "()V")) {
+    if (!closeQuestionOpen_) {
+      closeQuestionOpen_ = true;
+      fw_page_ask_close(gameIsChinese());
+    }
+    return true;
+  }
+  if (game && is("sendMSG_MoreAPPClick", "()V")) {
+    kiln::log("web host: more-apps page requested");
+    return true;
+  }
+  if (game && is("sendMSG_openVideoActivity", "()V")) {
+    kiln::log("web host: video page requested");
+    return true;
+  }
+  if (credits && is("sendMSG_openUsercenter", "()V")) {
+    kiln::log("web host: user centre requested");
+    return true;
+  }
+  if (game && is("sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V") && args.size() == 2) {
+    std::string path = kiln::FileSystem::instance().writableFolder() + "analytics.log";
+    if (std::FILE* f = std::fopen(path.c_str(), "a")) {
+      std::fprintf(f, "%.3f\t%d\t%s\n", kiln::Engine::instance().totalTime(), args[1].number,
+                   args[0].text.c_str());
+      std::fclose(f);
+    }
+    return true;
+  }
+  if (game && is("isNetWorkOk", "()Z")) {
+    if (result) *result = fw_page_online() != 0;
+    return true;
+  }
+  return false;
+}
+
+void WebHost::beforeFrame() {
+  if (!videoRequested_) return;
+  // Without a splash the video ends one frame after it was asked for, as headless.
+  bool due =
+      introSeconds_ > 0 ? kiln::Engine::instance().totalTime() >= videoEndsAt_ : videoFrames_ >= 1;
+  ++videoFrames_;
+  if (due) {
+    videoRequested_ = false;
+    native_entries::playMovieEnd();
+  }
+}
+
+void WebHost::closeAnswered(bool closing) {
+  if (!closeQuestionOpen_) return;
+  closeQuestionOpen_ = false;
+  if (closing) {
+    native_entries::closeApp();
+    fw_page_goodbye(gameIsChinese());
+  } else {
+    native_entries::cancelCloseApp();
+  }
+}

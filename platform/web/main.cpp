@@ -1,0 +1,249 @@
+// The browser build's entry: starts the engine's services for a web page and hands control to
+// the page's animation frames. The page (page.js) reaches the game through the exported
+// fw_* entries below.
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "WebAudioBackend.h"
+#include "WebHost.h"
+#include "WebPage.h"
+#include "audio/AudioEngine.h"
+#include "base/Clock.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "base/RealText.h"
+#include "net/HttpAddress.h"
+#include "net/HttpClient.h"
+#include "resource/ContentGate.h"
+#include "resource/FileSystem.h"
+#include "runner/Dump.h"
+#include "runner/Engine.h"
+#include "runner/Trace.h"
+#include "scene/Scene.h"
+#include "storage/Settings.h"
+
+namespace {
+
+// The splash that stands in for the intro video.
+constexpr double kIntroSeconds = 1.0;
+constexpr const char* kResourceRoot = "/Resources";
+constexpr const char* kWritableFolder = "/writable/";
+// Written in the page's memory only (the browser test reads it).
+constexpr const char* kTracePath = "/trace.jsonl";
+
+// The site's settings (config.json beside index.html, read by page.js before the start):
+// the recommendation server, and for tests a random seed, a device clock, the splash's length
+// (introSeconds) and a page that starts held (hold).
+// clang-format off
+EM_JS(char*, fw_config_text, (const char* key), {
+  const config = Module.fwConfig || {};
+  const value = config[UTF8ToString(key)];
+  if (value === undefined || value === null) return 0;
+  const text = String(value);
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, fw_storage_sync, (), { Module.fwStorage.sync(); });
+EM_JS(char*, fw_content_pending_names, (), {
+  const text = Module.fwContent.pendingNames();
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+EM_JS(void, fw_content_prioritise, (const char* name),
+      { Module.fwContent.prioritise(UTF8ToString(name)); });
+EM_JS(void, fw_content_load_rest, (), { Module.fwContent.loadRest(); });
+EM_JS(void, fw_content_show_progress, (int shown), { Module.fwContent.showProgress(!!shown); });
+// clang-format on
+
+std::string configText(const char* key) {
+  char* text = fw_config_text(key);
+  if (!text) return {};
+  std::string value(text);
+  std::free(text);
+  return value;
+}
+
+struct Services {
+  std::unique_ptr<WebHost> host;
+  std::unique_ptr<WebPage> page;
+  Trace trace;
+  std::size_t undelivered = 0;
+};
+Services* services = nullptr;
+
+// The packs still on their way become pending content; a screen that waits for one shows
+// the page's progress bar until it is there.
+void startContent() {
+  char* text = fw_content_pending_names();
+  std::set<std::string> names;
+  std::string all(text);
+  std::free(text);
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t comma = all.find(',', start);
+    if (comma == std::string::npos) comma = all.size();
+    if (comma > start) names.insert(all.substr(start, comma - start));
+    start = comma + 1;
+  }
+  kiln::ContentGate::instance().setPending(
+      std::move(names), [](const std::string& name) { fw_content_prioritise(name.c_str()); });
+  kiln::Engine::instance().addFrameStartHook([] {
+    static bool shown = false;
+    bool waiting = kiln::ContentGate::instance().isWaiting();
+    if (waiting != shown) fw_content_show_progress(waiting);
+    shown = waiting;
+  });
+  fw_content_load_rest();
+}
+
+void applyConfig() {
+  std::string seed = configText("seed");
+  if (!seed.empty()) kiln::seedAllRandom(std::strtoull(seed.c_str(), nullptr, 10));
+  std::string clock = configText("clock");
+  if (!clock.empty()) kiln::setDeviceClock(std::strtod(clock.c_str(), nullptr));
+  std::string server = configText("recommendServerUrl");
+  if (!server.empty()) {
+    std::string refusal = kiln::httpAddressRefusal(server);
+    if (refusal.empty())
+      kiln::Settings::instance().setString("recommendServerUrl", server);
+    else
+      kiln::log("web: config.json: recommendServerUrl refused: %s", refusal.c_str());
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void fw_touch(int phase, int id, float x, float y) {
+  if (WebPage* page = WebPage::current()) {
+    page->touch(static_cast<WebPage::TouchPhase>(phase & 3), id, x, y);
+  }
+}
+EMSCRIPTEN_KEEPALIVE void fw_key_back() {
+  if (WebPage* page = WebPage::current()) page->keyBack();
+}
+EMSCRIPTEN_KEEPALIVE void fw_visibility(int hidden) {
+  if (WebPage* page = WebPage::current()) page->visibility(hidden != 0);
+}
+EMSCRIPTEN_KEEPALIVE void fw_resize(int width, int height) {
+  if (WebPage* page = WebPage::current()) page->resized(width, height);
+}
+EMSCRIPTEN_KEEPALIVE void fw_context_lost() {
+  if (WebPage* page = WebPage::current()) page->contextLost();
+}
+EMSCRIPTEN_KEEPALIVE void fw_context_restored() {
+  if (WebPage* page = WebPage::current()) page->contextRestored();
+}
+EMSCRIPTEN_KEEPALIVE void fw_content_arrived(const char* name) {
+  kiln::ContentGate::instance().arrived(name);
+}
+EMSCRIPTEN_KEEPALIVE void fw_close_answer(int closing) {
+  if (WebPage* page = WebPage::current()) page->closeAnswered(closing != 0);
+}
+
+// ---- the browser test's hook
+EMSCRIPTEN_KEEPALIVE const char* fw_test_scene() {
+  static std::string name;
+  kiln::Scene* scene = kiln::Engine::exists() ? kiln::Engine::instance().runningScene() : nullptr;
+  name = scene ? scene->firstLayerClassName() : "";
+  return name.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void fw_test_hold(int held) {
+  if (WebPage* page = WebPage::current()) page->hold(held != 0);
+}
+EMSCRIPTEN_KEEPALIVE void fw_test_step(int frames) {
+  if (WebPage* page = WebPage::current()) page->stepHeld(frames);
+}
+EMSCRIPTEN_KEEPALIVE double fw_test_frames() {
+  return kiln::Engine::exists() ? static_cast<double>(kiln::Engine::instance().frameCount()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE int fw_test_dump(const char* path) {
+  std::string error;
+  if (dumpRunningScene(path, error)) return 1;
+  kiln::log("web: dump: %s", error.c_str());
+  return 0;
+}
+EMSCRIPTEN_KEEPALIVE int fw_test_language() {
+  return kiln::Settings::instance().getInteger("gameLanguage", 1);
+}
+// Reads and writes numbers through the text forms this build uses and checks them against
+// the texts the standard form gives (the test passes them in); returns the mismatches.
+EMSCRIPTEN_KEEPALIVE int fw_test_real_text(const double* values, const char* texts, int count) {
+  int wrong = 0;
+  const char* text = texts;
+  for (int i = 0; i < count; ++i) {
+    std::size_t length = std::strlen(text);
+    char buffer[64];
+    char* end = kiln::realToChars(buffer, buffer + sizeof buffer, values[i]);
+    double back = 0;
+    auto parsed = kiln::realFromChars(text, text + length, back);
+    if (!end || std::string(buffer, end) != text || parsed.error != std::errc() ||
+        back != values[i]) {
+      kiln::log("web: number text %d: wrote \"%s\", expected \"%s\"", i,
+                end ? std::string(buffer, end).c_str() : "", text);
+      ++wrong;
+    }
+    text += length + 1;
+  }
+  return wrong;
+}
+EMSCRIPTEN_KEEPALIVE int fw_test_http_pending() {
+  return static_cast<int>(kiln::HttpClient::instance().pendingCount());
+}
+
+}  // extern "C"
+
+int main() {
+  kiln::FileSystem& files = kiln::FileSystem::instance();
+  files.setResourceRoot(kResourceRoot);
+  files.setWritableFolder(kWritableFolder);
+  kiln::FileSystem::createFolder(files.writableFolder());
+  kiln::Settings::instance().reload();
+  applyConfig();
+
+  services = new Services();
+  kiln::Engine::instance();
+  std::string error;
+  if (!services->trace.open(kTracePath, error)) kiln::log("web: %s", error.c_str());
+
+  // The writable folder goes to IndexedDB after every settings flush and whenever a
+  // download has been handed to the game (the icon cache).
+  kiln::Settings::instance().addListener([](const kiln::SettingsEvent& event) {
+    if (event.kind == kiln::SettingsEvent::Kind::Flush && event.succeeded) fw_storage_sync();
+  });
+  kiln::Engine::instance().addFrameStartHook([] {
+    kiln::HttpClient& http = kiln::HttpClient::instance();
+    std::size_t before = http.pendingCount();
+    http.deliverCompleted();
+    if (http.pendingCount() < before) fw_storage_sync();
+  });
+
+  kiln::AudioEngine::instance().setBackend(std::make_unique<WebAudioBackend>());
+  std::string intro = configText("introSeconds");
+  services->host = std::make_unique<WebHost>(intro.empty() ? kIntroSeconds
+                                                           : std::strtod(intro.c_str(), nullptr));
+  setHostChannel(services->host.get());
+  services->page = WebPage::open(*services->host);
+  if (!services->page) {
+    kiln::log("web: this browser cannot draw the game (no WebGL)");
+    return 1;
+  }
+  startContent();
+  if (configText("hold") == "true") services->page->hold(true);
+  services->page->run();
+  // The page's frames go on after main returns.
+  emscripten_exit_with_live_runtime();
+  return 0;
+}

@@ -1,0 +1,425 @@
+// The page's half of the browser host, run before the game starts (emcc --pre-js): the
+// writable folder in IndexedDB, Web Audio, and the page's input, visibility and window
+// events, which it hands to the game's exported entries (main.cpp).
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  // The site's settings beside index.html (optional): see main.cpp.
+  addRunDependency("fw-config");
+  fetch("config.json", {cache: "no-store"}).then(function (reply) {
+    return reply.ok ? reply.json() : {};
+  }).catch(function () { return {}; }).then(function (config) {
+    Module.fwConfig = (config && typeof config === "object") ? config : {};
+    removeRunDependency("fw-config");
+  });
+});
+Module.preRun.push(function () {
+  // The writable folder (settings, icon cache, analytics log) lives in IndexedDB; it is read
+  // back before the game starts, so the game sees its stored language at once.
+  FS.mkdir("/writable");
+  FS.mount(IDBFS, {}, "/writable");
+  addRunDependency("fw-storage");
+  FS.syncfs(true, function (error) {
+    if (error) console.warn("storage: cannot read the stored files: " + error);
+    removeRunDependency("fw-storage");
+  });
+});
+
+// The game's content comes in packs (tools/web/pack.py): the first before the game starts,
+// the others one after another while it runs. A pack that a waiting screen needs moves to
+// the front of the queue.
+Module.fwContent = {
+  packs: [],
+  queue: [],
+  loading: null,
+  arrived: [],
+  // Fetches a pack and writes its files under /Resources; resolves when they are there.
+  load: function (pack, onProgress) {
+    return fetch(pack.file).then(function (reply) {
+      if (!reply.ok) throw new Error("HTTP " + reply.status);
+      if (!reply.body || !onProgress) return reply.arrayBuffer();
+      var reader = reply.body.getReader();
+      var chunks = [], done = 0;
+      function next() {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            var all = new Uint8Array(done), at = 0;
+            chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+            return all.buffer;
+          }
+          chunks.push(part.value);
+          done += part.value.length;
+          onProgress(done / Math.max(1, pack.bytes));
+          return next();
+        });
+      }
+      return next();
+    }).then(function (buffer) {
+      if (buffer.byteLength !== pack.bytes) throw new Error("truncated");
+      pack.files.forEach(function (entry) {
+        var path = "/Resources/" + entry[0];
+        FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+        FS.writeFile(path, new Uint8Array(buffer, entry[1], entry[2]));
+      });
+    });
+  },
+  progress: function (fraction) {
+    var bar = document.getElementById("loading-bar");
+    if (bar) bar.style.width = Math.round(100 * Math.min(1, fraction)) + "%";
+  },
+  showProgress: function (shown) {
+    var box = document.getElementById("loading");
+    if (box) box.hidden = !shown;
+  },
+  // The names the packs still to come provide (after the first pack), comma-separated.
+  pendingNames: function () {
+    var names = [];
+    Module.fwContent.queue.forEach(function (pack) { names = names.concat(pack.provides); });
+    return names.join(",");
+  },
+  // Starts loading the packs after the first, one at a time.
+  loadRest: function () {
+    var content = Module.fwContent;
+    if (content.loading || !content.queue.length) return;
+    var pack = content.queue.shift();
+    content.loading = pack;
+    var attempt = function (left) {
+      content.load(pack, content.progress).then(function () {
+        content.loading = null;
+        content.arrived.push(pack.name);
+        pack.provides.forEach(function (name) {
+          var text = allocateUTF8(name);
+          Module._fw_content_arrived(text);
+          _free(text);
+        });
+        content.loadRest();
+      }, function (error) {
+        console.warn("content: " + pack.name + ": " + error);
+        if (left > 0) setTimeout(function () { attempt(left - 1); }, 2000);
+        else content.loading = null;
+      });
+    };
+    attempt(5);
+  },
+  prioritise: function (name) {
+    var queue = Module.fwContent.queue;
+    for (var i = 0; i < queue.length; i++) {
+      if (queue[i].provides.indexOf(name) >= 0) {
+        queue.unshift(queue.splice(i, 1)[0]);
+        return;
+      }
+    }
+  },
+};
+Module.preRun.push(function () {
+  addRunDependency("fw-content");
+  var content = Module.fwContent;
+  fetch("packs.json", {cache: "no-store"}).then(function (reply) {
+    return reply.json();
+  }).then(function (listing) {
+    content.packs = listing.packs;
+    content.queue = listing.packs.slice(1);
+    return content.load(listing.packs[0], content.progress);
+  }).then(function () {
+    content.arrived.push(content.packs[0].name);
+    content.showProgress(false);
+    removeRunDependency("fw-content");
+  }, function (error) {
+    console.warn("content: the first pack cannot be loaded: " + error);
+  });
+});
+
+// Writes the writable folder to IndexedDB. Calls that come while a write runs are merged into
+// one more write after it.
+Module.fwStorage = {
+  running: false,
+  again: false,
+  writes: 0,
+  sync: function () {
+    var self = Module.fwStorage;
+    if (self.running) {
+      self.again = true;
+      return;
+    }
+    self.running = true;
+    FS.syncfs(false, function (error) {
+      self.running = false;
+      if (error) console.warn("storage: cannot store the files: " + error);
+      else self.writes++;
+      if (self.again) {
+        self.again = false;
+        self.sync();
+      }
+    });
+  },
+};
+
+Module.fwAudio = (function () {
+  var Context = window.AudioContext || window.webkitAudioContext;
+  var ctx = Context ? new Context() : null;
+  var master = null, analyser = null;
+  if (ctx) {
+    master = ctx.createGain();
+    master.connect(ctx.destination);
+    analyser = ctx.createAnalyser();
+    analyser.fftSize = 2048;
+    master.connect(analyser);
+  }
+  // Browsers keep a new context suspended until the person first touches the page.
+  var resumeAsked = false;
+  function resume() {
+    if (!ctx || ctx.state === "running") return;
+    resumeAsked = true;
+    ctx.resume();
+  }
+  ["pointerdown", "touchstart", "keydown"].forEach(function (kind) {
+    window.addEventListener(kind, resume, true);
+  });
+
+  var buffers = new Map();  // path -> {buffer, failed, waiters}
+  function decode(path) {
+    var entry = buffers.get(path);
+    if (entry) return entry;
+    entry = {buffer: null, failed: false, waiters: []};
+    buffers.set(path, entry);
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      entry.failed = true;
+      console.warn("audio: cannot read " + path);
+      return entry;
+    }
+    if (!ctx) {
+      entry.failed = true;
+      return entry;
+    }
+    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    ctx.decodeAudioData(copy).then(function (buffer) {
+      entry.buffer = buffer;
+      var waiters = entry.waiters;
+      entry.waiters = [];
+      waiters.forEach(function (then) { then(buffer); });
+    }, function () {
+      entry.failed = true;
+      entry.waiters = [];
+      console.warn("audio: cannot decode " + path);
+    });
+    return entry;
+  }
+  function whenDecoded(path, then) {
+    var entry = decode(path);
+    if (entry.failed) return false;
+    if (entry.buffer) then(entry.buffer);
+    else entry.waiters.push(then);
+    return true;
+  }
+  function source(buffer, loop) {
+    var s = ctx.createBufferSource();
+    s.buffer = buffer;
+    s.loop = loop;
+    s.connect(master);
+    return s;
+  }
+
+  var music = null;  // {path, loop, buffer, source, startedAt, offset, paused, finished}
+  function startMusic(m) {
+    if (music !== m || m.paused || !m.buffer || m.source) return;
+    var s = source(m.buffer, m.loop);
+    var offset = m.buffer.duration > 0 ? m.offset % m.buffer.duration : 0;
+    s.onended = function () {
+      if (music === m && m.source === s) {
+        m.source = null;
+        m.finished = true;
+      }
+    };
+    s.start(0, offset);
+    m.source = s;
+    m.startedAt = ctx.currentTime - offset;
+  }
+  function silence(s) {
+    if (!s) return;
+    s.onended = null;
+    try { s.stop(); } catch (e) { /* never started */ }
+  }
+
+  var effects = new Map();  // id -> {path, source}; insertion order = age
+  var kVoices = 32;
+
+  return {
+    state: function () { return ctx ? ctx.state : "none"; },
+    // The loudness of what plays now (root mean square of the last samples, 0..1).
+    level: function () {
+      if (!analyser) return 0;
+      var samples = new Float32Array(analyser.fftSize);
+      analyser.getFloatTimeDomainData(samples);
+      var sum = 0;
+      for (var i = 0; i < samples.length; i++) sum += samples[i] * samples[i];
+      return Math.sqrt(sum / samples.length);
+    },
+    musicPath: function () { return music ? music.path : ""; },
+    preload: function (path) { return !decode(path).failed; },
+    playMusic: function (path, loop) {
+      this.stopMusic(false);
+      var m = {path: path, loop: loop, buffer: null, source: null, startedAt: 0, offset: 0,
+               paused: false, finished: false};
+      music = m;
+      return whenDecoded(path, function (buffer) {
+        m.buffer = buffer;
+        startMusic(m);
+      });
+    },
+    stopMusic: function (release) {
+      if (!music) return;
+      silence(music.source);
+      if (release) buffers.delete(music.path);
+      music = null;
+    },
+    pauseMusic: function () {
+      var m = music;
+      if (!m || m.paused || m.finished) return;
+      m.paused = true;
+      if (m.source) {
+        m.offset = ctx.currentTime - m.startedAt;
+        silence(m.source);
+        m.source = null;
+      }
+    },
+    resumeMusic: function () {
+      var m = music;
+      if (!m || !m.paused) return;
+      m.paused = false;
+      startMusic(m);
+    },
+    isMusicPlaying: function () { return !!music && !music.paused && !music.finished; },
+    playEffect: function (id, path, loop) {
+      // Before the first touch nothing may sound; an effect asked for then is over at once
+      // rather than bursting out with the others at the first tap.
+      if (ctx && ctx.state !== "running" && !resumeAsked) return !decode(path).failed;
+      var fx = {path: path, source: null};
+      effects.set(id, fx);
+      while (effects.size > kVoices) this.stopEffect(effects.keys().next().value);
+      return whenDecoded(path, function (buffer) {
+        if (effects.get(id) !== fx) return;
+        var s = source(buffer, loop);
+        s.onended = function () {
+          if (effects.get(id) === fx) effects.delete(id);
+        };
+        s.start();
+        fx.source = s;
+      });
+    },
+    stopEffect: function (id) {
+      var fx = effects.get(id);
+      if (!fx) return;
+      effects.delete(id);
+      silence(fx.source);
+    },
+    stopAllEffects: function () {
+      var self = this;
+      Array.from(effects.keys()).forEach(function (id) { self.stopEffect(id); });
+    },
+    isEffectPlaying: function (id) { return effects.has(id); },
+    unload: function (path) {
+      var self = this;
+      effects.forEach(function (fx, id) { if (fx.path === path) self.stopEffect(id); });
+      buffers.delete(path);
+    },
+  };
+})();
+
+// Input, visibility and window events, once the game runs.
+Module.fwPage = {
+  start: function (canvas) {
+    var page = Module.fwPage;
+    page.canvas = canvas;
+    page.resize();
+    window.addEventListener("resize", page.resize);
+    // Each finger (and the mouse's left button) is its own touch.
+    var kinds = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
+    var down = new Set();
+    function point(kind, e) {
+      if (e.pointerType === "mouse" && kind === 0 && e.button !== 0) return;
+      if (kind !== 0 && !down.has(e.pointerId)) return;
+      if (kind === 0) {
+        down.add(e.pointerId);
+        try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* pointer gone */ }
+      }
+      if (kind >= 2) down.delete(e.pointerId);
+      var box = canvas.getBoundingClientRect();
+      var ratio = window.devicePixelRatio || 1;
+      Module._fw_touch(kind, e.pointerId, (e.clientX - box.left) * ratio,
+                       (e.clientY - box.top) * ratio);
+      e.preventDefault();
+    }
+    Object.keys(kinds).forEach(function (name) {
+      canvas.addEventListener(name, function (e) { point(kinds[name], e); });
+    });
+    canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+    // Escape, Backspace and the browser's back button are the device's back key. The page
+    // keeps one history entry of its own so that "back" stays on the page.
+    window.addEventListener("keydown", function (e) {
+      if (e.key === "Escape" || e.key === "Backspace") {
+        e.preventDefault();
+        if (!e.repeat) Module._fw_key_back();
+      }
+    });
+    history.pushState({fennerwick: true}, "");
+    window.addEventListener("popstate", function () {
+      history.pushState({fennerwick: true}, "");
+      Module._fw_key_back();
+    });
+    document.addEventListener("visibilitychange", function () {
+      Module._fw_visibility(document.hidden ? 1 : 0);
+      if (document.hidden) Module.fwStorage.sync();
+    });
+    window.addEventListener("pagehide", function () { Module.fwStorage.sync(); });
+    canvas.addEventListener("webglcontextlost", function (e) {
+      e.preventDefault();  // asks the browser to restore it
+      Module._fw_context_lost();
+    });
+    canvas.addEventListener("webglcontextrestored", function () {
+      Module._fw_context_restored();
+    });
+  },
+  // The canvas fills the window, at the device's pixel ratio.
+  resize: function () {
+    var canvas = Module.fwPage.canvas;
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    var height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (Module._fw_resize) Module._fw_resize(width, height);
+  },
+  // The close-app question in the game's language; the answer goes back to the game.
+  askClose: function (chinese) {
+    var box = document.getElementById("close-dialog");
+    document.getElementById("close-question").textContent =
+        chinese ? "要关闭游戏吗？" : "Do you want to close the game?";
+    var yes = document.getElementById("close-yes");
+    var no = document.getElementById("close-no");
+    yes.textContent = chinese ? "是" : "Yes";
+    no.textContent = chinese ? "否" : "No";
+    function answer(closing) {
+      box.hidden = true;
+      yes.onclick = no.onclick = null;
+      Module._fw_close_answer(closing ? 1 : 0);
+    }
+    yes.onclick = function () { answer(true); };
+    no.onclick = function () { answer(false); };
+    box.hidden = false;
+  },
+  // The browser cannot close its tab: the game stops and says goodbye.
+  goodbye: function (chinese) {
+    Module.fwAudio.stopAllEffects();
+    Module.fwAudio.stopMusic(true);
+    Module.fwStorage.sync();
+    var screen = document.getElementById("goodbye");
+    screen.textContent = chinese ? "再见！" : "Goodbye!";
+    screen.hidden = false;
+    Module.fwPage.canvas.hidden = true;
+  },
+};
