@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Builds the game and runs it: in a window where a display exists, otherwise the headless
 # demo, which plays a short script and writes screenshots. With --package it builds the
-# Debian package instead and prints its path.
+# Debian package instead and prints its path; with --web, the browser build, served on
+# 127.0.0.1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = "--web" ]; then
+  # The browser build, served on 127.0.0.1 (the address is printed; Ctrl-C stops it).
+  shift
+  bash tools/web/build.sh
+  exec python3 tools/web/serve.py --root build/web "$@"
+fi
 bash tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 export JAVA_HOME=${JAVA_HOME:-$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the optimised build, then the sanitizer build
-# (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer).
+# (AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer), then the browser build in
+# headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -17,4 +18,6 @@ done
 # Each fuzzer for a short, fixed time from its seeds; a finding fails the tests.
 echo "== fuzz"
 bash tools/fuzz.sh "${FW_FUZZ_SECONDS:-30}"
+echo "== web: build and browser test"
+bash tools/web/test.sh
 echo "All tests passed."

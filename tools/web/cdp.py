@@ -14,6 +14,7 @@ import socket
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 import urllib.request
 
@@ -142,6 +143,9 @@ class Browser:
         if not endpoint:
             self.close()
             raise ProtocolError("chromium did not open its DevTools port")
+        # Chromium goes on writing to its error stream; a full pipe would stall it.
+        self.drain = threading.Thread(target=self._drain, daemon=True)
+        self.drain.start()
         port = re.match(r"ws://[^:]+:(\d+)/", endpoint).group(1)
         targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=10))
         page = next(t for t in targets if t.get("type") == "page")
@@ -151,6 +155,10 @@ class Browser:
         self.timeout = timeout
         self.send("Page.enable")
         self.send("Runtime.enable")
+
+    def _drain(self):
+        for _ in self.process.stderr:
+            pass
 
     def send(self, method, **params):
         self.next_id += 1
@@ -212,6 +220,8 @@ class Browser:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        if self.process.stderr:
+            self.process.stderr.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# The browser test: builds the browser build and plays it in headless Chromium against the
+# headless runner's pictures (build/fennerwick must be built: tools/test.sh does that first).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash tools/web/build.sh
+[ -x build/fennerwick ] || { echo "tools/web/test.sh: build the release preset first" >&2; exit 1; }
+cd tests/web
+PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_browser
