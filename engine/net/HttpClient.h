@@ -60,7 +60,8 @@ class HttpClient {
 
   // Blocks until the worker has nothing queued or in flight, or maxSeconds have passed.
   // Completed requests waiting for deliverCompleted() do not count. Returns true when idle.
-  // A headless frame uses this so that network latency takes no virtual time.
+  // A headless frame uses this so that network latency takes no virtual time. The browser
+  // cannot block: there it only says whether the client is idle now.
   bool waitForInFlight(double maxSeconds);
 
   // Drops every queued request and every undelivered completion (their call-backs never run),

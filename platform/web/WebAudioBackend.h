@@ -8,8 +8,10 @@
 // (page.js), and what was asked to play before starts at that moment.
 //
 // Decoding is asynchronous: a play asked for before its file is decoded starts as soon as it
-// is, unless it was stopped first. State the engine asks about (is the music playing, is an
-// effect playing) is kept here, on the C++ side, so the answers never wait for the browser.
+// is, unless it was stopped first. What the engine asks about (is the music playing, is an
+// effect playing) page.js answers from its own bookkeeping at once, never waiting for the
+// browser. A file that cannot be decoded logs one line when the browser says so; the call
+// that played it has returned by then.
 class WebAudioBackend : public kiln::AudioBackend {
  public:
   WebAudioBackend();

@@ -14,6 +14,7 @@
 #include "WebAudioBackend.h"
 #include "WebHost.h"
 #include "WebPage.h"
+#include "app/SKLoading.h"
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
 #include "base/Log.h"
@@ -198,6 +199,10 @@ EMSCRIPTEN_KEEPALIVE int fw_test_real_text(const double* values, const char* tex
     text += length + 1;
   }
   return wrong;
+}
+// Switches to a scene as the chooser does (the benchmark visits every scene this way).
+EMSCRIPTEN_KEEPALIVE void fw_test_open_scene(int value) {
+  SKLoading::changeToNewScene(value);
 }
 EMSCRIPTEN_KEEPALIVE int fw_test_http_pending() {
   return static_cast<int>(kiln::HttpClient::instance().pendingCount());

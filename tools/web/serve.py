@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Serves the browser build (build/web) on 127.0.0.1.
 
-Only the page's own files are served (index.html, its .js and .wasm, the content packs and
+Code and lists are sent gzipped to browsers that take it, as a web server would. Only the
+page's own files are served (index.html, its .js and .wasm, the content packs and
 their list, config.json); anything else in the build folder is refused.
 
 Usage: serve.py [--root build/web] [--port 0] [--config FILE]
@@ -10,6 +11,8 @@ Prints the page's address on its first line, then serves until stopped.
 
 import argparse
 import functools
+import gzip
+import hashlib
 import http.server
 import os
 import re
@@ -18,6 +21,18 @@ import sys
 SERVED = re.compile(r"^/(index\.html|index\.js|index\.wasm|packs\.json|config\.json|[a-z0-9-]+\.pack)$")
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
          ".json": "application/json", ".pack": "application/octet-stream"}
+
+
+# The code and the lists shrink to a third; the packs are pictures and sounds, compressed already.
+COMPRESSED = {".html", ".js", ".wasm", ".json"}
+_compressed = {}
+
+
+def compressed(body):
+    key = hashlib.sha256(body).digest()
+    if key not in _compressed:
+        _compressed[key] = gzip.compress(body, 6)
+    return _compressed[key]
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -43,12 +58,21 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             except OSError:
                 self.send_error(404)
                 return
+        extension = os.path.splitext(path)[1]
+        gzipped = extension in COMPRESSED and "gzip" in self.headers.get("Accept-Encoding", "")
+        if gzipped:
+            body = compressed(body)
         self.send_response(200)
-        self.send_header("Content-Type", TYPES.get(os.path.splitext(path)[1], "application/octet-stream"))
+        self.send_header("Content-Type", TYPES.get(extension, "application/octet-stream"))
+        if gzipped:
+            self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-cache")
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page went away (a reload) before its file was sent
 
     def log_message(self, format, *args):
         pass

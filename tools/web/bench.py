@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Benchmarks of the browser build in headless Chromium (figures, not a test):
+
+- time to the interactive main menu over an emulated 20 Mbit/s link (no cache): from the
+  navigation to the first frame of a running menu that takes touches, with no intro splash
+  and with the usual one-second splash;
+- the size of index.wasm gzipped, and of what the menu waits for;
+- the GL frame time of every scene at 1280 x 768 in software WebGL (SwiftShader): the page
+  is held and drawn frame by frame, each frame waited for with gl.finish().
+
+Usage: tools/web/bench.py [--frames 120] [--runs 3]   (build/web must be built)
+"""
+
+import argparse
+import gzip
+import json
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+
+import cdp  # noqa: E402
+import page  # noqa: E402
+
+MBIT = 1e6 / 8
+SCENES = {14: "butterfly", 15: "christmas tree", 16: "drinks", 17: "easter eggs", 18: "lollipops",
+          19: "hairstyle", 20: "rain clouds", 21: "dinosaur", 22: "flower garden", 23: "wuffles",
+          24: "review parade"}
+
+
+MENU_PROBE = """
+(function poll() {
+  try {
+    if (typeof Module !== 'undefined' && Module._fw_test_scene &&
+        UTF8ToString(Module._fw_test_scene()) === 'MQMainLayer') {
+      if (!window.fwMenuFrame) window.fwMenuFrame = Module._fw_test_frames();
+      else if (Module._fw_test_frames() > window.fwMenuFrame) {
+        window.fwMenuAt = performance.now();
+        return;
+      }
+    }
+  } catch (e) {}
+  requestAnimationFrame(poll);
+})();
+"""
+
+
+def time_to_menu(config, runs):
+    times = []
+    for _ in range(runs):
+        server = page.PageServer(config)
+        browser = cdp.Browser(page.WIDTH, page.HEIGHT)
+        try:
+            browser.send("Network.enable")
+            browser.send("Network.setCacheDisabled", cacheDisabled=True)
+            browser.send("Network.emulateNetworkConditions", offline=False, latency=20,
+                         downloadThroughput=20 * MBIT, uploadThroughput=5 * MBIT)
+            # Marks the first animation frame after the menu's own first frame, in ms since
+            # the navigation began.
+            browser.send("Page.addScriptToEvaluateOnNewDocument", source=MENU_PROBE)
+            browser.send("Page.navigate", url=server.url)
+            at = browser.wait_for("window.fwMenuAt", 120, "the menu")
+            times.append(at / 1000)
+        finally:
+            browser.close()
+            server.close()
+    return times
+
+
+def frame_times(frames):
+    server = page.PageServer({"hold": True, "introSeconds": 0, "seed": 7, "clock": 1700000000})
+    p = page.Page(server.url)
+    results = {}
+    try:
+        p.wait(1)
+        p.tap(640, 600)
+        measure = ("(() => { const gl = Module.canvas.getContext('webgl'); const out = [];"
+                   " for (let i = 0; i < %d; i++) { const t = performance.now();"
+                   " Module._fw_test_step(1); gl.finish(); out.push(performance.now() - t); }"
+                   " return out; })()")
+        results["main menu"] = p.js(measure % frames)
+        for value, name in SCENES.items():
+            p.js("Module._fw_test_open_scene(%d)" % value)
+            p.browser.wait_for("(Module._fw_test_step(1), UTF8ToString(Module._fw_test_scene())"
+                               " !== 'MQMainLayer' && UTF8ToString(Module._fw_test_scene()) !== "
+                               "'ColorChooseGameLayer')", 120, name)
+            p.wait(3)  # past the scene's entrance
+            results[name] = p.js(measure % frames)
+            p.js("Module._fw_test_open_scene(0)")  # back to the menu
+            p.wait(1)
+    finally:
+        p.close()
+        server.close()
+    return results
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--frames", type=int, default=120)
+    parser.add_argument("--runs", type=int, default=3)
+    args = parser.parse_args(argv)
+    build = page.WEB_BUILD
+    wasm = open(os.path.join(build, "index.wasm"), "rb").read()
+    js = open(os.path.join(build, "index.js"), "rb").read()
+    packs = json.load(open(os.path.join(build, "packs.json")))["packs"]
+    print(f"index.wasm: {len(wasm) / 1e6:.2f} MB, gzipped {len(gzip.compress(wasm, 9)) / 1e6:.3f} MB")
+    print(f"index.js: {len(js) / 1e6:.3f} MB, gzipped {len(gzip.compress(js, 9)) / 1e6:.3f} MB")
+    print(f"first pack ({packs[0]['name']}): {packs[0]['bytes'] / 1e6:.2f} MB of "
+          f"{sum(p['bytes'] for p in packs) / 1e6:.2f} MB in {len(packs)} packs")
+
+    for label, config in (("no splash", {"introSeconds": 0}), ("1 s splash", {})):
+        times = time_to_menu(config, args.runs)
+        print(f"time to the interactive menu at 20 Mbit/s ({label}): median "
+              f"{statistics.median(times):.2f} s (runs: {', '.join(f'{t:.2f}' for t in times)})")
+
+    for name, times in frame_times(args.frames).items():
+        ordered = sorted(times)
+        print(f"frame time, {name}: median {statistics.median(times):.1f} ms, "
+              f"90th percentile {ordered[int(len(ordered) * 0.9)]:.1f} ms")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
