@@ -63,6 +63,11 @@ class Page:
                               "Module._fw_test_frames && Module._fw_test_frames() >= 0",
                               PATIENCE, "the game to start")
 
+    def wait_all_content(self):
+        """Until every content pack is in, so that no screen waits for one."""
+        self.browser.wait_for("Module.fwContent.queue.length === 0 && !Module.fwContent.loading",
+                              PATIENCE, "every content pack")
+
     def close(self):
         if self.owns_browser:
             self.browser.close()
@@ -139,8 +144,9 @@ class Page:
     def screenshot(self, path):
         self.browser.screenshot(path)
 
-    def play(self, script):
-        """Plays the runner's commands that the test uses (wait, frames, tap, drag, key back)."""
+    def play(self, script, folder=None):
+        """Plays the runner's commands that the tests use (wait, frames, tap, drag, key back;
+        with a folder, dump and screenshot write there)."""
         for line in script.splitlines():
             words = line.split()
             if not words:
@@ -156,5 +162,10 @@ class Page:
                 self.drag(*(float(a) for a in args))
             elif command == "key" and args == ["back"]:
                 self.key_back()
+            elif command == "dump" and folder:
+                with open(os.path.join(folder, args[0]), "w") as f:
+                    json.dump(self.dump(), f)
+            elif command == "screenshot" and folder:
+                self.screenshot(os.path.join(folder, args[0]))
             else:
                 raise ValueError("the page player does not play: " + line)

@@ -6,4 +6,5 @@ cd "$(dirname "$0")/../.."
 bash tools/web/build.sh
 [ -x build/fennerwick ] || { echo "tools/web/test.sh: build the release preset first" >&2; exit 1; }
 cd tests/web
-PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_browser
+# The system python: the scenario scripts the units test reuses draw with python3-cairo.
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest -v test_browser
