@@ -19,6 +19,8 @@ EM_JS(void, fw_audio_stop_all_effects, (), { Module.fwAudio.stopAllEffects(); })
 EM_JS(int, fw_audio_effect_playing, (unsigned id),
       { return Module.fwAudio.isEffectPlaying(id) ? 1 : 0; });
 EM_JS(void, fw_audio_unload, (const char* path), { Module.fwAudio.unload(UTF8ToString(path)); });
+EM_JS(void, fw_audio_music_volume, (float volume), { Module.fwAudio.setMusicVolume(volume); });
+EM_JS(void, fw_audio_effects_volume, (float volume), { Module.fwAudio.setEffectsVolume(volume); });
 // clang-format on
 
 WebAudioBackend::WebAudioBackend() = default;
@@ -74,4 +76,12 @@ bool WebAudioBackend::preloadEffect(const std::string& path) {
 
 void WebAudioBackend::unloadEffect(const std::string& path) {
   fw_audio_unload(path.c_str());
+}
+
+void WebAudioBackend::setMusicVolume(float volume) {
+  fw_audio_music_volume(volume);
+}
+
+void WebAudioBackend::setEffectsVolume(float volume) {
+  fw_audio_effects_volume(volume);
 }

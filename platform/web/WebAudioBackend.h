@@ -32,4 +32,6 @@ class WebAudioBackend : public kiln::AudioBackend {
   bool isEffectPlaying(unsigned id) const override;
   bool preloadEffect(const std::string& path) override;
   void unloadEffect(const std::string& path) override;
+  void setMusicVolume(float volume) override;
+  void setEffectsVolume(float volume) override;
 };

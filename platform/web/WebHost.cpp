@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "bridge/JNItools.h"
 #include "bridge/NativeEntries.h"
+#include "corner/CornerRequests.h"
 #include "resource/FileSystem.h"
 #include "runner/Engine.h"
 #include "storage/Settings.h"
@@ -14,16 +15,28 @@
 namespace {
 
 // clang-format off
-EM_JS(void, fw_page_ask_close, (int chinese), { Module.fwPage.askClose(!!chinese); });
 EM_JS(void, fw_page_goodbye, (int chinese), { Module.fwPage.goodbye(!!chinese); });
 EM_JS(int, fw_page_online, (), { return navigator.onLine ? 1 : 0; });
+// A new tab that cannot reach back into the game's page.
+EM_JS(int, fw_page_open_url, (const char* url), {
+  return window.open(UTF8ToString(url), "_blank", "noopener,noreferrer") ? 1 : 0;
+});
 // clang-format on
 
-bool gameIsChinese() {
-  return kiln::Settings::instance().getInteger("gameLanguage", 1) == 0;
+}  // namespace
+
+WebHost::WebHost(double introSeconds) : introSeconds_(introSeconds) {
+  CornerRequests::setUrlOpener([](const std::string& url) {
+    if (!CornerRequests::isOpenableUrl(url)) return false;
+    fw_page_open_url(url.c_str());
+    // A blocked pop-up is not the game's failure: the page asked, the browser decided.
+    return true;
+  });
 }
 
-}  // namespace
+WebHost::~WebHost() {
+  CornerRequests::setUrlOpener(nullptr);
+}
 
 bool WebHost::callStatic(const std::string& className, const std::string& method,
                          const std::string& signature, const std::vector<HostArgument>& args,
@@ -38,23 +51,24 @@ bool WebHost::callStatic(const std::string& className, const std::string& method
     videoEndsAt_ = kiln::Engine::instance().totalTime() + introSeconds_;
     return true;
   }
+  // The game's own pages, drawn over the running scene, as the desktop window shows them.
   if (game && is("sendMSG_ColoseAPPDialog", "()V")) {
-    if (!closeQuestionOpen_) {
-      closeQuestionOpen_ = true;
-      fw_page_ask_close(gameIsChinese());
-    }
+    CornerRequests::askToClose();
     return true;
   }
   if (game && is("sendMSG_MoreAPPClick", "()V")) {
     kiln::log("web host: more-apps page requested");
+    CornerRequests::openMoreApps();
     return true;
   }
   if (game && is("sendMSG_openVideoActivity", "()V")) {
     kiln::log("web host: video page requested");
+    CornerRequests::openPictureShow();
     return true;
   }
   if (credits && is("sendMSG_openUsercenter", "()V")) {
     kiln::log("web host: user centre requested");
+    CornerRequests::openParentsCorner();
     return true;
   }
   if (game && is("sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V") && args.size() == 2) {
@@ -85,13 +99,7 @@ void WebHost::beforeFrame() {
   }
 }
 
-void WebHost::closeAnswered(bool closing) {
-  if (!closeQuestionOpen_) return;
-  closeQuestionOpen_ = false;
-  if (closing) {
-    native_entries::closeApp();
-    fw_page_goodbye(gameIsChinese());
-  } else {
-    native_entries::cancelCloseApp();
-  }
+void WebHost::ended() {
+  // A page cannot close its tab: the game says goodbye in its language instead.
+  fw_page_goodbye(kiln::Settings::instance().getInteger("gameLanguage", 1) == 0);
 }

@@ -9,14 +9,16 @@
 // Java side would.
 //
 // - The intro video: a short splash (none: one frame), then the video's end is reported.
-// - The close-app confirmation: a yes/no dialog on the page in the game's language. The tab
-//   cannot be closed by a page, so "yes" ends the game and the page shows a goodbye screen.
-// - User centre, video page, more apps: recorded in the log, as the desktop host does.
+// - The close-app confirmation, the user centre, the video page and more apps: the game's own
+//   pages (CornerRequests), as the desktop window has them; an address the more-apps page
+//   opens goes to a new tab. The tab cannot be closed by a page, so when the game ends
+//   ("yes" to the close question) the page shows a goodbye screen.
 // - Analytics: appended to "analytics.log" in the writable folder; nothing leaves the page.
 // - Network availability: the browser's own idea of it (navigator.onLine).
 class WebHost : public HostChannel {
  public:
-  explicit WebHost(double introSeconds) : introSeconds_(introSeconds) {}
+  explicit WebHost(double introSeconds);
+  ~WebHost() override;
 
   bool callStatic(const std::string& className, const std::string& method,
                   const std::string& signature, const std::vector<HostArgument>& args,
@@ -24,13 +26,12 @@ class WebHost : public HostChannel {
 
   // Called before every frame: ends the intro when its time has come.
   void beforeFrame();
-  // The person's answer to the close-app question.
-  void closeAnswered(bool closing);
+  // The game has ended: the page says goodbye.
+  void ended();
 
  private:
   double introSeconds_;
   bool videoRequested_ = false;
   double videoEndsAt_ = 0;
   int videoFrames_ = 0;
-  bool closeQuestionOpen_ = false;
 };

@@ -98,8 +98,7 @@ void WebPage::frameThunk(void* self) {
 void WebPage::frame(double nowMs) {
   if (stopped_) return;
   if (engine().hasEnded()) {
-    stopped_ = true;
-    emscripten_cancel_main_loop();
+    stop();
     return;
   }
   const double interval = engine().frameInterval();
@@ -132,6 +131,7 @@ void WebPage::advance(int steps) {
     engine().step(interval);
   }
   engine().setFrameRenderer(contextLost_ ? nullptr : renderer_.get());
+  if (engine().hasEnded()) stop();
 }
 
 void WebPage::hold(bool held) {
@@ -212,11 +212,10 @@ void WebPage::contextRestored() {
   engine().setFrameRenderer(renderer_.get());
 }
 
-void WebPage::closeAnswered(bool closing) {
-  host_.closeAnswered(closing);
-  if (closing) {
-    stopped_ = true;
-    emscripten_cancel_main_loop();
-    kiln::HttpClient::instance().cancelAll();
-  }
+void WebPage::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  emscripten_cancel_main_loop();
+  kiln::HttpClient::instance().cancelAll();
+  host_.ended();
 }

@@ -36,7 +36,6 @@ class WebPage {
   void resized(int width, int height);
   void contextLost();
   void contextRestored();
-  void closeAnswered(bool closing);
 
   // For the browser test: a held page advances only when told, one engine frame per step,
   // so that a script plays frame for frame as in the headless runner.
@@ -52,6 +51,8 @@ class WebPage {
   explicit WebPage(WebHost& host);
   void frame(double nowMs);
   void advance(int steps);
+  // The game has ended: no more frames, and the host says goodbye.
+  void stop();
   static void frameThunk(void* self);
 
   WebHost& host_;

@@ -150,9 +150,6 @@ EMSCRIPTEN_KEEPALIVE void fw_context_restored() {
 EMSCRIPTEN_KEEPALIVE void fw_content_arrived(const char* name) {
   kiln::ContentGate::instance().arrived(name);
 }
-EMSCRIPTEN_KEEPALIVE void fw_close_answer(int closing) {
-  if (WebPage* page = WebPage::current()) page->closeAnswered(closing != 0);
-}
 
 // ---- the browser test's hook
 EMSCRIPTEN_KEEPALIVE const char* fw_test_scene() {
@@ -203,6 +200,9 @@ EMSCRIPTEN_KEEPALIVE int fw_test_real_text(const double* values, const char* tex
 // Switches to a scene as the chooser does (the benchmark visits every scene this way).
 EMSCRIPTEN_KEEPALIVE void fw_test_open_scene(int value) {
   SKLoading::changeToNewScene(value);
+}
+EMSCRIPTEN_KEEPALIVE int fw_test_content_waiting() {
+  return kiln::ContentGate::instance().isWaiting() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE int fw_test_http_pending() {
   return static_cast<int>(kiln::HttpClient::instance().pendingCount());

@@ -77,10 +77,13 @@ Module.fwContent = {
     Module.fwContent.queue.forEach(function (pack) { names = names.concat(pack.provides); });
     return names.join(",");
   },
-  // Starts loading the packs after the first, one at a time.
+  // Starts loading the packs after the first, one at a time. With config.json's
+  // "background": false (tests), only packs a screen waits for are loaded.
   loadRest: function () {
     var content = Module.fwContent;
     if (content.loading || !content.queue.length) return;
+    var background = !(Module.fwConfig && Module.fwConfig.background === false);
+    if (!background && !content.queue[0].wanted) return;
     var pack = content.queue.shift();
     content.loading = pack;
     var attempt = function (left) {
@@ -105,7 +108,10 @@ Module.fwContent = {
     var queue = Module.fwContent.queue;
     for (var i = 0; i < queue.length; i++) {
       if (queue[i].provides.indexOf(name) >= 0) {
-        queue.unshift(queue.splice(i, 1)[0]);
+        var pack = queue.splice(i, 1)[0];
+        pack.wanted = true;
+        queue.unshift(pack);
+        Module.fwContent.loadRest();
         return;
       }
     }
@@ -157,13 +163,17 @@ Module.fwStorage = {
 Module.fwAudio = (function () {
   var Context = window.AudioContext || window.webkitAudioContext;
   var ctx = Context ? new Context() : null;
-  var master = null, analyser = null;
+  var master = null, analyser = null, musicGain = null, effectsGain = null;
   if (ctx) {
     master = ctx.createGain();
     master.connect(ctx.destination);
     analyser = ctx.createAnalyser();
     analyser.fftSize = 2048;
     master.connect(analyser);
+    musicGain = ctx.createGain();
+    musicGain.connect(master);
+    effectsGain = ctx.createGain();
+    effectsGain.connect(master);
   }
   // Browsers keep a new context suspended until the person first touches the page.
   var resumeAsked = false;
@@ -214,18 +224,21 @@ Module.fwAudio = (function () {
     else entry.waiters.push(then);
     return true;
   }
-  function source(buffer, loop) {
+  function source(buffer, loop, output) {
     var s = ctx.createBufferSource();
     s.buffer = buffer;
     s.loop = loop;
-    s.connect(master);
+    s.connect(output);
     return s;
+  }
+  function volume(gain, value) {
+    if (gain) gain.gain.value = Math.max(0, Math.min(1, Number(value) || 0));
   }
 
   var music = null;  // {path, loop, buffer, source, startedAt, offset, paused, finished}
   function startMusic(m) {
     if (music !== m || m.paused || !m.buffer || m.source) return;
-    var s = source(m.buffer, m.loop);
+    var s = source(m.buffer, m.loop, musicGain);
     var offset = m.buffer.duration > 0 ? m.offset % m.buffer.duration : 0;
     s.onended = function () {
       if (music === m && m.source === s) {
@@ -258,6 +271,8 @@ Module.fwAudio = (function () {
       return Math.sqrt(sum / samples.length);
     },
     musicPath: function () { return music ? music.path : ""; },
+    setMusicVolume: function (value) { volume(musicGain, value); },
+    setEffectsVolume: function (value) { volume(effectsGain, value); },
     preload: function (path) { return !decode(path).failed; },
     playMusic: function (path, loop) {
       this.stopMusic(false);
@@ -301,7 +316,7 @@ Module.fwAudio = (function () {
       while (effects.size > kVoices) this.stopEffect(effects.keys().next().value);
       return whenDecoded(path, function (buffer) {
         if (effects.get(id) !== fx) return;
-        var s = source(buffer, loop);
+        var s = source(buffer, loop, effectsGain);
         s.onended = function () {
           if (effects.get(id) === fx) effects.delete(id);
         };
@@ -393,24 +408,6 @@ Module.fwPage = {
       canvas.height = height;
     }
     if (Module._fw_resize) Module._fw_resize(width, height);
-  },
-  // The close-app question in the game's language; the answer goes back to the game.
-  askClose: function (chinese) {
-    var box = document.getElementById("close-dialog");
-    document.getElementById("close-question").textContent =
-        chinese ? "要关闭游戏吗？" : "Do you want to close the game?";
-    var yes = document.getElementById("close-yes");
-    var no = document.getElementById("close-no");
-    yes.textContent = chinese ? "是" : "Yes";
-    no.textContent = chinese ? "否" : "No";
-    function answer(closing) {
-      box.hidden = true;
-      yes.onclick = no.onclick = null;
-      Module._fw_close_answer(closing ? 1 : 0);
-    }
-    yes.onclick = function () { answer(true); };
-    no.onclick = function () { answer(false); };
-    box.hidden = false;
   },
   // The browser cannot close its tab: the game stops and says goodbye.
   goodbye: function (chinese) {

@@ -144,10 +144,17 @@ class Page:
     def screenshot(self, path):
         self.browser.screenshot(path)
 
+    def content_settled(self):
+        """While a screen waits for its content, the held page waits too (in the browser's own
+        time), so the script's frames fall as in the headless runner, where nothing waits."""
+        self.browser.wait_for("!Module._fw_test_content_waiting()", PATIENCE,
+                              "a screen's content")
+
     def play(self, script, folder=None):
         """Plays the runner's commands that the tests use (wait, frames, tap, drag, key back;
         with a folder, dump and screenshot write there)."""
         for line in script.splitlines():
+            self.content_settled()
             words = line.split()
             if not words:
                 continue

@@ -81,6 +81,14 @@ def pot_point(dump, tag):
     return round(x), round(y)
 
 
+def exit_question_frames(dump):
+    """The pictures of the close question's page, or None when it is not open."""
+    pages = find(dump, lambda n: n["class"] == "ExitQuestion")
+    if not pages:
+        return None
+    return [n.get("frame") for n in find(pages[0], lambda n: True)]
+
+
 def png(red, size=4):
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
@@ -207,25 +215,26 @@ class Play(BrowserTest):
         # The back key asks whether to close, in the game's language; "no" goes on playing.
         p.key_back()
         p.step(2)
-        self.assertEqual(p.js("document.getElementById('close-dialog').hidden"), False)
-        self.assertEqual(p.js("document.getElementById('close-question').textContent"),
-                         "Do you want to close the game?")
-        p.js("document.getElementById('close-no').click()")
-        self.assertEqual(p.js("document.getElementById('close-dialog').hidden"), True)
+        self.assertIn("cw_exit_question.png", exit_question_frames(p.dump()))
+        p.tap(820, 290)
+        p.step(2)
+        self.assertIsNone(exit_question_frames(p.dump()))
         before = p.frames()
         p.step(3)
         self.assertEqual(p.frames(), before + 3)
-        # "Yes": the loop stops and the page says goodbye.
+        self.assertTrue(p.js("document.getElementById('goodbye').hidden"))
+        # "Yes": the game ends, the loop stops and the page says goodbye.
         p.key_back()
-        p.step(1)
-        p.js("document.getElementById('close-yes').click()")
+        p.step(2)
+        p.tap(460, 290)
         self.assertEqual(p.js("document.getElementById('goodbye').hidden"), False)
         self.assertEqual(p.js("document.getElementById('goodbye').textContent"), "Goodbye!")
+        self.assertEqual([e.get("op") for e in p.trace() if e["ev"] == "engine"][-1:], ["end"])
         before = p.frames()
-        p.js("Module._fw_test_hold(0)")
         p.step(5)
+        p.js("Module._fw_test_hold(0)")
+        p.js("new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))")
         self.assertEqual(p.frames(), before, "the game has ended")
-        self.assertIn("engine", [e["ev"] for e in p.trace()])
 
     def test_a_mouse_and_two_fingers_are_separate_touches(self):
         p = self.start()
@@ -262,9 +271,15 @@ class Storage(BrowserTest):
         self.assertEqual(p.js("Module._fw_test_language()"), 0, "read back from IndexedDB")
         p.wait(1)
         p.key_back()
-        p.step(1)
-        self.assertEqual(p.js("document.getElementById('close-question').textContent"),
-                         "要关闭游戏吗？")
+        p.step(2)
+        self.assertIn("cw_exit_question_ch.png", exit_question_frames(p.dump()))
+        p.tap(820, 290)
+        p.step(2)
+        # The goodbye is in the game's language too.
+        p.key_back()
+        p.step(2)
+        p.tap(460, 290)
+        self.assertEqual(p.js("document.getElementById('goodbye').textContent"), "再见！")
 
 
 class MoreApps(BrowserTest):

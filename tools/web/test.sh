@@ -7,4 +7,4 @@ bash tools/web/build.sh
 [ -x build/fennerwick ] || { echo "tools/web/test.sh: build the release preset first" >&2; exit 1; }
 cd tests/web
 # The system python: the scenario scripts the units test reuses draw with python3-cairo.
-PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest -v test_browser
+PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -m unittest -v test_browser test_units
