@@ -8,6 +8,7 @@
 #include "bridge/JNItools.h"
 #include "bridge/NativeEntries.h"
 #include "corner/CornerRequests.h"
+#include "resource/ContentGate.h"
 #include "resource/FileSystem.h"
 #include "runner/Engine.h"
 #include "storage/Settings.h"
@@ -52,23 +53,27 @@ bool WebHost::callStatic(const std::string& className, const std::string& method
     return true;
   }
   // The game's own pages, drawn over the running scene, as the desktop window shows them.
+  // Their pictures come in a content pack of their own, which they wait for.
+  auto withPages = [](void (*open)()) {
+    kiln::ContentGate::instance().whenReady({"corner"}, open);
+  };
   if (game && is("sendMSG_ColoseAPPDialog", "()V")) {
-    CornerRequests::askToClose();
+    withPages(&CornerRequests::askToClose);
     return true;
   }
   if (game && is("sendMSG_MoreAPPClick", "()V")) {
     kiln::log("web host: more-apps page requested");
-    CornerRequests::openMoreApps();
+    withPages(&CornerRequests::openMoreApps);
     return true;
   }
   if (game && is("sendMSG_openVideoActivity", "()V")) {
     kiln::log("web host: video page requested");
-    CornerRequests::openPictureShow();
+    withPages(&CornerRequests::openPictureShow);
     return true;
   }
   if (credits && is("sendMSG_openUsercenter", "()V")) {
     kiln::log("web host: user centre requested");
-    CornerRequests::openParentsCorner();
+    withPages(&CornerRequests::openParentsCorner);
     return true;
   }
   if (game && is("sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V") && args.size() == 2) {

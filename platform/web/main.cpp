@@ -10,10 +10,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "WebAudioBackend.h"
 #include "WebHost.h"
 #include "WebPage.h"
+#include "app/GameLanguage.h"
 #include "app/SKLoading.h"
 #include "audio/AudioEngine.h"
 #include "base/Clock.h"
@@ -247,7 +249,18 @@ int main() {
   }
   startContent();
   if (configText("hold") == "true") services->page->hold(true);
-  services->page->run();
+  // Players of other languages than English and Chinese need their language's pack from the
+  // first screen on: the game starts once it is in.
+  std::vector<std::string> languages;
+  if (GameLanguage::firstLanguage() != "en")
+    languages.push_back("locale-" + GameLanguage::firstLanguage());
+  if (GameLanguage::secondLanguage() != "zh")
+    languages.push_back("locale-" + GameLanguage::secondLanguage());
+  fw_content_show_progress(1);
+  kiln::ContentGate::instance().whenReady(languages, [] {
+    fw_content_show_progress(0);
+    services->page->run();
+  });
   // The page's frames go on after main returns.
   emscripten_exit_with_live_runtime();
   return 0;

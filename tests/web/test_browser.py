@@ -21,12 +21,14 @@ import zlib
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenarios"))
 
 import page  # noqa: E402
+
+# The scenario helpers read these when they are imported.
+RUNNER = os.environ.setdefault("FW_GAME", os.path.join(page.ROOT, "build", "fennerwick"))
+RESOURCES = os.environ.setdefault("FW_RESOURCES", os.path.join(page.ROOT, "build", "Resources"))
+
 import pngread  # noqa: E402
 from coloring import TINT, centre  # noqa: E402
 from scenario import by_tag, find  # noqa: E402
-
-RUNNER = os.environ.get("FW_GAME", os.path.join(page.ROOT, "build", "fennerwick"))
-RESOURCES = os.environ.get("FW_RESOURCES", os.path.join(page.ROOT, "build", "Resources"))
 SEED, CLOCK = 7, 1700000000
 TEST_CONFIG = {"hold": True, "introSeconds": 0, "seed": SEED, "clock": CLOCK}
 # Both pictures come from GL ES 2 renderers (Mesa's and SwiftShader's), whose rounding of
@@ -214,6 +216,7 @@ class Play(BrowserTest):
 
         # The back key asks whether to close, in the game's language; "no" goes on playing.
         p.key_back()
+        p.content_settled()
         p.step(2)
         self.assertIn("cw_exit_question.png", exit_question_frames(p.dump()))
         p.tap(820, 290)
@@ -225,6 +228,7 @@ class Play(BrowserTest):
         self.assertTrue(p.js("document.getElementById('goodbye').hidden"))
         # "Yes": the game ends, the loop stops and the page says goodbye.
         p.key_back()
+        p.content_settled()
         p.step(2)
         p.tap(460, 290)
         self.assertEqual(p.js("document.getElementById('goodbye').hidden"), False)
@@ -271,12 +275,14 @@ class Storage(BrowserTest):
         self.assertEqual(p.js("Module._fw_test_language()"), 0, "read back from IndexedDB")
         p.wait(1)
         p.key_back()
+        p.content_settled()  # the question's pictures may still be on their way
         p.step(2)
         self.assertIn("cw_exit_question_ch.png", exit_question_frames(p.dump()))
         p.tap(820, 290)
         p.step(2)
         # The goodbye is in the game's language too.
         p.key_back()
+        p.content_settled()
         p.step(2)
         p.tap(460, 290)
         self.assertEqual(p.js("document.getElementById('goodbye').textContent"), "再见！")

@@ -11,11 +11,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "scenarios"))
-os.environ.setdefault("FW_GAME", os.path.join(HERE, "..", "..", "build", "fennerwick"))
-os.environ.setdefault("FW_RESOURCES", os.path.join(HERE, "..", "..", "build", "Resources"))
-
 import page  # noqa: E402
-import test_browser  # noqa: E402
+import test_browser  # noqa: E402  (sets the runner's paths for the scenario modules)
 
 # Each unit's scenario module and the arguments of its whole play.
 UNITS = [
