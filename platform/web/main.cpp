@@ -252,10 +252,10 @@ int main() {
   // Players of other languages than English and Chinese need their language's pack from the
   // first screen on: the game starts once it is in.
   std::vector<std::string> languages;
-  if (GameLanguage::firstLanguage() != "en")
-    languages.push_back("locale-" + GameLanguage::firstLanguage());
-  if (GameLanguage::secondLanguage() != "zh")
-    languages.push_back("locale-" + GameLanguage::secondLanguage());
+  const std::string first = GameLanguage::firstLanguage(), second = GameLanguage::secondLanguage();
+  if (first != "en") languages.push_back("locale-" + first);
+  if (second != "zh") languages.push_back("locale-" + second);
+  if (!languages.empty()) languages.push_back("locale-pairs");
   fw_content_show_progress(1);
   kiln::ContentGate::instance().whenReady(languages, [] {
     fw_content_show_progress(0);
