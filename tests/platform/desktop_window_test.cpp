@@ -330,11 +330,13 @@ class VirtualScreen {
       ::close(fds[0]);
       return;
     }
-    // Xvfb writes the display number once it accepts connections.
-    char buffer[16] = {};
-    ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
+    // Xvfb writes the display number and a newline once it accepts connections, not always
+    // in one write: ":0" came back as ":" when the newline arrived in a read of its own.
+    std::string number;
+    char c = 0;
+    while (number.size() < 16 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buffer, static_cast<std::size_t>(n - 1));
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
   }
   ~VirtualScreen() {
     if (pid_ > 0) {

@@ -26,8 +26,9 @@ class VirtualScreen:
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x768x24", "-nolisten", "tcp"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
-        number = os.read(read, 32).decode().strip()
-        os.close(read)
+        # The number and its newline may come in separate writes: read up to the newline.
+        with os.fdopen(read, "rb") as pipe:
+            number = pipe.readline(32).decode().strip()
         self.display = ":" + number if number else None
 
     def close(self):
