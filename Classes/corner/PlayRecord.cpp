@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string_view>
 
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "resource/FileSystem.h"
+#include "resource/Json.h"
 
 namespace {
 
@@ -106,10 +108,8 @@ void PlayRecord::load() {
   };
   if (bytes->size() > kMostBytes) return broken("too large");
   rapidjson::Document doc;
-  // Iterative: a deeply nested file cannot exhaust the stack.
-  doc.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(bytes->data()),
-                                            bytes->size());
-  if (doc.HasParseError() || !doc.IsObject()) return broken("not a JSON object");
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!kiln::parseJson(text, doc) || !doc.IsObject()) return broken("not a JSON object");
   if (auto units = doc.FindMember("units"); units != doc.MemberEnd()) {
     if (!units->value.IsObject()) return broken("units is not an object");
     for (auto& u : units->value.GetObject()) {
