@@ -43,6 +43,13 @@ bool TouchDispatcher::hasHandler(const TouchHandler* handler) const {
                      [&](const Entry& e) { return e.alive && e.handler == handler; });
 }
 
+std::optional<int> TouchDispatcher::priorityOf(const TouchHandler* handler) const {
+  for (const Entry& e : entries_) {
+    if (e.alive && e.handler == handler) return e.priority;
+  }
+  return std::nullopt;
+}
+
 std::size_t TouchDispatcher::handlerCount() const {
   return static_cast<std::size_t>(
       std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alive; }));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "input/Touch.h"
@@ -36,6 +37,8 @@ class TouchDispatcher {
   void removeHandler(TouchHandler* handler);
   void removeAllHandlers();
   bool hasHandler(const TouchHandler* handler) const;
+  // The priority the handler is registered at; nothing when it is not registered.
+  std::optional<int> priorityOf(const TouchHandler* handler) const;
   std::size_t handlerCount() const;
 
   // A disabled dispatcher ignores new touches; touches already claimed still get their moves,

@@ -2,7 +2,10 @@
 // writable folder in IndexedDB, Web Audio, and the page's input, visibility and window
 // events, which it hands to the game's exported entries (main.cpp).
 
+// When each step of the start came, in ms since the navigation (the benchmark reads them).
+Module.fwTimes = {script: performance.now()};
 Module.preRun = Module.preRun || [];
+Module.onRuntimeInitialized = function () { Module.fwTimes.runtime = performance.now(); };
 Module.preRun.push(function () {
   // The site's settings beside index.html (optional): see main.cpp.
   addRunDependency("fw-config");
@@ -128,6 +131,7 @@ Module.preRun.push(function () {
     return content.load(listing.packs[0], content.progress);
   }).then(function () {
     content.arrived.push(content.packs[0].name);
+    Module.fwTimes.firstPack = performance.now();
     content.showProgress(false);
     removeRunDependency("fw-content");
   }, function (error) {

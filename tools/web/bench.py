@@ -6,7 +6,7 @@
   and with the usual one-second splash;
 - the size of index.wasm gzipped, and of what the menu waits for;
 - the GL frame time of every scene at 1280 x 768 in software WebGL (SwiftShader): the page
-  is held and drawn frame by frame, each frame waited for with gl.finish().
+  is held and drawn frame by frame, in runs of ten frames waited for with a pixel read-back.
 
 Usage: tools/web/bench.py [--frames 120] [--runs 3]   (build/web must be built)
 """
@@ -66,6 +66,8 @@ def time_to_menu(config, runs):
             browser.send("Page.navigate", url=server.url)
             at = browser.wait_for("window.fwMenuAt", 120, "the menu")
             times.append(at / 1000)
+            steps = browser.evaluate("JSON.stringify(Module.fwTimes)")
+            print(f"  start steps (ms): {steps}, menu {at:.0f}", file=sys.stderr)
         finally:
             browser.close()
             server.close()
@@ -79,9 +81,15 @@ def frame_times(frames):
     try:
         p.wait(1)
         p.tap(640, 600)
+        # Chromium's gl.finish() does not wait for its GPU process; reading a pixel back does.
+        # Frames are timed in runs of ten, each run waited for with one read-back, so the
+        # figure is the renderer's throughput (what decides the frame rate) plus a tenth of
+        # one read-back's round trip.
         measure = ("(() => { const gl = Module.canvas.getContext('webgl'); const out = [];"
-                   " for (let i = 0; i < %d; i++) { const t = performance.now();"
-                   " Module._fw_test_step(1); gl.finish(); out.push(performance.now() - t); }"
+                   " const px = new Uint8Array(4); for (let i = 0; i < %d; i++) {"
+                   " const t = performance.now(); for (let k = 0; k < 10; k++)"
+                   " Module._fw_test_step(1); gl.readPixels(0, 0, 1, 1, gl.RGBA,"
+                   " gl.UNSIGNED_BYTE, px); out.push((performance.now() - t) / 10); }"
                    " return out; })()")
         results["main menu"] = p.js(measure % frames)
         for value, name in SCENES.items():
@@ -101,7 +109,7 @@ def frame_times(frames):
 
 def main(argv):
     parser = argparse.ArgumentParser()
-    parser.add_argument("--frames", type=int, default=120)
+    parser.add_argument("--frames", type=int, default=12, help="runs of ten frames per scene")
     parser.add_argument("--runs", type=int, default=3)
     args = parser.parse_args(argv)
     build = page.WEB_BUILD
@@ -121,7 +129,7 @@ def main(argv):
     for name, times in frame_times(args.frames).items():
         ordered = sorted(times)
         print(f"frame time, {name}: median {statistics.median(times):.1f} ms, "
-              f"90th percentile {ordered[int(len(ordered) * 0.9)]:.1f} ms")
+              f"slowest run {ordered[-1]:.1f} ms")
     return 0
 
 
