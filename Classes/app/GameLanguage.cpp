@@ -1,6 +1,5 @@
 #include "app/GameLanguage.h"
 
-#include <array>
 #include <string_view>
 
 #include "resource/FileSystem.h"
@@ -9,9 +8,6 @@
 namespace GameLanguage {
 
 namespace {
-
-constexpr std::array<std::string_view, 8> kLanguages = {"en", "zh", "es",    "fr",
-                                                        "de", "it", "pt-BR", "ru"};
 
 std::string storedLanguage(const char* key, const char* own) {
   std::string code = kiln::Settings::instance().getString(key, own);

@@ -25,6 +25,9 @@ bool isNonZero();
 // Non-zero becomes 0, anything else 1; flushed at once. Returns the new value.
 int toggle();
 
+// The codes a side can name, in the order the grown-ups' corner shows them.
+inline constexpr const char* kLanguages[] = {"en", "zh", "es", "fr", "de", "it", "pt-BR", "ru"};
+
 // Whether `code` is one of the languages a side can name: en, zh, es, fr, de, it, pt-BR, ru.
 bool isLanguage(const std::string& code);
 // The codes a side can name, comma-separated (for messages).

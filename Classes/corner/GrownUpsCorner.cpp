@@ -34,6 +34,8 @@ constexpr kiln::Size kTabSize{280, 84};
 constexpr float kAreaX = 800;  // the middle of the right-hand area
 constexpr float kTrackLeft = 500, kTrackWidth = 520;
 constexpr float kMusicY = 480, kEffectsY = 320;
+// Tags of the language tab's plates: the two sides, then each side's languages in order.
+constexpr int kSideTag = 500, kFirstTag = 300, kSecondTag = 400;
 
 constexpr const char* kTabWords[] = {"tab_sound",  "tab_language", "tab_time",
                                      "tab_played", "tab_pictures", "tab_privacy"};
@@ -77,6 +79,7 @@ GrownUpsCorner* GrownUpsCorner::create() {
 bool GrownUpsCorner::init() {
   if (!initPage(kGround)) return false;
   languageAtOpen_ = GameLanguage::value();
+  pairAtOpen_ = GameLanguage::firstLanguage() + "," + GameLanguage::secondLanguage();
   showTab(Tab::Sound);
   return true;
 }
@@ -215,22 +218,56 @@ void GrownUpsCorner::freeTouchEnded(kiln::Vec2 point) {
 // ---- language
 
 void GrownUpsCorner::buildLanguage() {
-  addWords("language_hint", {kAreaX, 520}, content_);
-  bool english = GameLanguage::isEnglish();
-  auto choose = [this](bool toEnglish) {
-    if (GameLanguage::isEnglish() != toEnglish) {
+  if (kiln::Sprite* hint = addWords("language_hint", {kAreaX, 600}, content_)) hint->setScale(0.8f);
+  // The toggle between the two sides, as the main menu's button: each side by its language.
+  std::string first = GameLanguage::firstLanguage(), second = GameLanguage::secondLanguage();
+  bool firstSide = GameLanguage::isNonZero();
+  auto useSide = [this](bool toFirst) {
+    if (GameLanguage::isNonZero() != toFirst) {
       // The same flag, written the same way, as the main menu's language button.
       GameLanguage::toggle();
-      kiln::log("corner: language set to %s", toEnglish ? "English" : "Chinese");
+      kiln::log("corner: language set to the %s side", toFirst ? "first" : "second");
     }
     showTab(Tab::Language);
   };
-  addButton(
-      "lang_en", {kAreaX - 150, 380}, {250, 110}, english ? kOptionChosen : kOptionTint,
-      [choose] { choose(true); }, content_);
-  addButton(
-      "lang_zh", {kAreaX + 150, 380}, {250, 110}, english ? kOptionTint : kOptionChosen,
-      [choose] { choose(false); }, content_);
+  const std::string* sides[] = {&first, &second};
+  for (int side = 0; side < 2; ++side) {
+    bool chosen = (side == 0) == firstSide;
+    if (kiln::Sprite* plate = addButton(
+            "lang_" + *sides[side], {kAreaX - 150 + 300 * static_cast<float>(side), 530}, {250, 84},
+            chosen ? kOptionChosen : kOptionTint, [useSide, side] { useSide(side == 0); },
+            content_))
+      plate->setTag(kSideTag + side);
+  }
+  // The pair: each side any of the languages; a side given the other's language swaps them.
+  auto choose = [this](bool forFirst, const std::string& code) {
+    std::string f = GameLanguage::firstLanguage(), s = GameLanguage::secondLanguage();
+    std::string& mine = forFirst ? f : s;
+    std::string& other = forFirst ? s : f;
+    if (code == other) other = mine;
+    mine = code;
+    if (GameLanguage::setLanguages(f, s))
+      kiln::log("corner: languages set to %s,%s", f.c_str(), s.c_str());
+    showTab(Tab::Language);
+  };
+  for (int side = 0; side < 2; ++side) {
+    float top = side == 0 ? 455 : 255;
+    if (kiln::Sprite* label =
+            addWords(side == 0 ? "lang_first" : "lang_second", {kAreaX, top}, content_))
+      label->setScale(0.8f);
+    int i = 0;
+    for (const char* known : GameLanguage::kLanguages) {
+      std::string code = known;
+      kiln::Vec2 at{kAreaX - 330 + 220 * static_cast<float>(i % 4),
+                    top - 60 - 70 * static_cast<float>(i / 4)};
+      bool chosen = code == *sides[side];
+      if (kiln::Sprite* plate = addButton(
+              "lang_" + code, at, {200, 62}, chosen ? kOptionChosen : kOptionTint,
+              [choose, side, code] { choose(side == 0, code); }, content_))
+        plate->setTag((side == 0 ? kFirstTag : kSecondTag) + i);
+      ++i;
+    }
+  }
 }
 
 // ---- play time
@@ -417,8 +454,10 @@ void GrownUpsCorner::closed(bool byClose) {
   kiln::Settings::instance().flush();
   if (!byClose) return;
   // The main menu shows its language button and caption as they were built: build it again
-  // in the new language.
-  if (GameLanguage::value() == languageAtOpen_ || !kiln::Engine::exists()) return;
+  // in the new language or pair.
+  std::string pair = GameLanguage::firstLanguage() + "," + GameLanguage::secondLanguage();
+  if ((GameLanguage::value() == languageAtOpen_ && pair == pairAtOpen_) || !kiln::Engine::exists())
+    return;
   kiln::Scene* running = kiln::Engine::instance().runningScene();
   if (running && running->firstLayerClassName() == "MQMainLayer")
     kiln::Engine::instance().replaceScene(GameScenes::mainMenu(true));

@@ -52,4 +52,5 @@ class GrownUpsCorner : public CornerPage {
   Slider sliders_[2];
   Slider* dragging_ = nullptr;
   int languageAtOpen_ = 1;
+  std::string pairAtOpen_;
 };

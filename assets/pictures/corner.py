@@ -13,8 +13,8 @@ against the frame's left edge; "cw_gate_tap" ("Tap the number") stands against i
 """
 import math
 
-from fwcontent.draw import (INK, circle, ellipse, font, lighter, paint, polygon, rounded_rect,
-                            set_colour, text)
+from fwcontent.draw import (INK, LATIN_FONT, circle, ellipse, font, lighter, paint, polygon,
+                            rounded_rect, set_colour, text, typeface)
 from fwcontent.registry import add_frame
 
 from lib import texts as lettering
@@ -56,8 +56,8 @@ TEXTS = {
     "sound_on": ("Sound is on", "声音已打开", "button"),
     "sound_off": ("Sound is off", "声音已关闭", "button"),
     "language_hint": ("The game speaks and writes in", "游戏使用的语言", "label"),
-    "lang_en": ("English", "English", "button"),
-    "lang_zh": ("中文", "中文", "button"),
+    "lang_first": ("First language", "第一语言", "label"),
+    "lang_second": ("Second language", "第二语言", "label"),
     "played_today": ("Played today", "今天已玩", "label"),
     "minutes": ("minutes", "分钟", "label"),
     "daily_limit": ("Daily limit", "每天最多玩", "label"),
@@ -113,6 +113,10 @@ UNITS = {
     "unit23": ("Easter eggs", "彩蛋"),
     "unit24": ("Christmas tree", "圣诞树"),
 }
+# The languages a side of the toggle can name, each written as its speakers write it; the
+# frames "cw_lang_<code>.png" / "cw_lang_<code>_ch.png" are the same on both atlases.
+LANGUAGES = {"en": "English", "zh": "中文", "es": "Español", "fr": "Français", "de": "Deutsch",
+             "it": "Italiano", "pt-BR": "Português", "ru": "Русский"}
 ONES = ["", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
 ZH_DIGITS = "零一二三四五六七八九"
@@ -141,6 +145,15 @@ def words(ctx, w, h, s, size):
     for i, ln in enumerate(lines):
         cy = h / 2 + (i - (n - 1) / 2) * sz * 1.15
         text(ctx, ln, w / 2, cy, sz, fill=WORD_INK, ink=(255, 255, 255), line=max(2, sz * 0.08))
+
+
+def language_name(ctx, w, h, s, size, latin):
+    """A language's own name; the Latin and Cyrillic ones in the face that covers them."""
+    if latin:
+        with typeface(LATIN_FONT):
+            words(ctx, w, h, s, size)
+    else:
+        words(ctx, w, h, s, size)
 
 
 def number_word(ctx, w, h, s, size):
@@ -353,6 +366,9 @@ def declare():
         for key, row in UNITS.items():
             w, h, size = STYLES["unit"]
             add_frame(atlas, f"cw_{key}{SUFFIX[lang]}.png", w, h, words, s=row[i], size=size)
+        for code, name in LANGUAGES.items():
+            add_frame(atlas, f"cw_lang_{code}{SUFFIX[lang]}.png", 240, 72, language_name,
+                      s=name, size=44, latin=code != "zh")
         for n in NUMBERS:
             s = english_number(n) if lang == "en" else chinese_number(n)
             add_frame(atlas, f"cw_n{n}{SUFFIX[lang]}.png", 340, 90, number_word, s=s, size=64)

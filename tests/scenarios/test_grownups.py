@@ -151,7 +151,7 @@ class Sound(ScenarioTest):
 
 class Language(ScenarioTest):
     def test_the_switch_writes_the_menus_flag_and_rebuilds_the_menu(self):
-        script = (CORNER() + tap(TABS["language"]) + "tap 950 380\ndump zh.json\n"
+        script = (CORNER() + tap(TABS["language"]) + "tap 950 530\ndump zh.json\n"
                   + tap(BACK_TO_GAME) + "wait 0.5\ndump menu.json\n")
         r = run(script)
         self.assertEqual([(e["key"], e["value"]) for e in r.of("setting", key="gameLanguage")],
@@ -162,6 +162,71 @@ class Language(ScenarioTest):
         self.assertEqual(r.scenes(), ["MQMainLayer", "MQMainLayer"])
         caption = find(r.dump("menu.json"), lambda n: n.get("frame") == "Unitpage_China.png")[0]
         self.assertTrue(caption["visible"])
+
+
+    # The tab's plates: the two sides (500, 501), then each side's languages in this order
+    # (the first side's from 300, the second side's from 400).
+    ORDER = ["en", "zh", "es", "fr", "de", "it", "pt-BR", "ru"]
+
+    def language_tab(self, *flags, writable=None):
+        r = run(CORNER(*flags) + tap(TABS["language"]) + "dump tab.json\n", *flags,
+                writable=writable)
+        return r.dump("tab.json")
+
+    def test_the_tab_shows_every_language_by_its_own_name_on_both_sides(self):
+        for lang, suffix in (("en", ".png"), ("zh", "_ch.png")):
+            with self.subTest(lang=lang):
+                tab = self.language_tab("--lang", lang)
+                for base in (300, 400):
+                    for i, code in enumerate(self.ORDER):
+                        plate = by_tag(tab, base + i)
+                        self.assertIsNotNone(plate, (base, code))
+                        self.assertGreaterEqual(plate["box"][3], 60, "readable at a glance")
+                frames = [n.get("frame") for n in find(tab, lambda n: True)]
+                for code in self.ORDER:
+                    self.assertEqual(frames.count(f"cw_lang_{code}{suffix}"),
+                                     3 if code in ("en", "zh") else 2, code)
+                # The default pair, and the side in use chosen.
+                chosen = [150, 220, 150]
+                self.assertEqual(
+                    [by_tag(tab, t)["color"] == chosen for t in (300, 301, 400, 401)],
+                    [True, False, False, True])
+                self.assertEqual(by_tag(tab, 500)["color"] == chosen, lang == "en")
+
+    def test_the_pair_fr_zh_is_heard_at_once_and_after_a_restart(self):
+        folder = scratch_folder()
+        tab = self.language_tab()
+        french = centre(by_tag(tab, 300 + self.ORDER.index("fr"))["box"])
+        r = run(CORNER() + tap(TABS["language"]) + tap(french) + "dump chosen.json\n"
+                + tap(BACK_TO_GAME) + "wait 1.5\n", writable=folder)
+        self.assertTrue(r.logged("corner: languages set to fr,zh"))
+        self.assertEqual(r.of("setting", key="gameLanguage"), [], "the side in use stays")
+        chosen = r.dump("chosen.json")
+        self.assertEqual(by_tag(chosen, 303)["color"], [150, 220, 150])
+        self.assertEqual(by_tag(chosen, 300)["color"], [226, 226, 236])
+        # The first side's toggle and both grids name French.
+        frames = [n.get("frame") for n in find(chosen, lambda n: True)]
+        self.assertEqual(frames.count("cw_lang_fr.png"), 3)
+        self.assertEqual(r.scenes(), ["MQMainLayer", "MQMainLayer"])
+        titles = [e for e in r.of("effect", op="play") if e["file"] == "unittitle.mp3"]
+        self.assertEqual(titles[0].get("served"), None, "English before the choice")
+        self.assertEqual(titles[-1].get("served"), "locale/fr/unittitle.mp3")
+        again = run("wait 1.5\n", writable=folder)
+        titles = [e for e in again.of("effect", op="play") if e["file"] == "unittitle.mp3"]
+        self.assertEqual([e.get("served") for e in titles], ["locale/fr/unittitle.mp3"])
+        # The second side still speaks Chinese.
+        tab = self.language_tab(writable=folder)
+        self.assertEqual(by_tag(tab, 401)["color"], [150, 220, 150])
+
+    def test_giving_a_side_the_other_sides_language_swaps_them(self):
+        tab = self.language_tab()
+        chinese_first = centre(by_tag(tab, 301)["box"])
+        r = run(CORNER() + tap(TABS["language"]) + tap(chinese_first) + "dump swapped.json\n")
+        self.assertTrue(r.logged("corner: languages set to zh,en"))
+        swapped = r.dump("swapped.json")
+        self.assertEqual(
+            [by_tag(swapped, t)["color"] == [150, 220, 150] for t in (300, 301, 400, 401)],
+            [False, True, True, False])
 
 
 class PlayTime(ScenarioTest):
