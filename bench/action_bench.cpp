@@ -5,6 +5,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "runner/Engine.h"
+#include "runner/Runtime.h"
 #include "scene/Scene.h"
 
 using namespace kiln;
@@ -19,7 +20,7 @@ constexpr float kFrame = 1.0f / 60;
 // over from the first step to the second a few at a time, as they would in a game; the
 // second steps last long enough that none ends while measured.
 void buildStage() {
-  Engine::destroy();
+  Runtime::restart();
   AutoreleasePool::current().drain();
   setLogToStandardError(false);
   Scene* scene = Scene::create();
@@ -35,7 +36,7 @@ void buildStage() {
 }
 
 void tearDown() {
-  Engine::destroy();
+  Runtime::restart();
   AutoreleasePool::current().drain();
   setLogToStandardError(true);
 }

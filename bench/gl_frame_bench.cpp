@@ -17,6 +17,7 @@
 #include "render/OffscreenContext.h"
 #include "render/Texture.h"
 #include "runner/Engine.h"
+#include "runner/Runtime.h"
 #include "scene/Scene.h"
 #include "sprite/Sprite.h"
 
@@ -53,7 +54,7 @@ struct GlBench {
     if (context) context->makeCurrent();
     renderer.reset();
     context.reset();
-    Engine::destroy();
+    Runtime::restart();
     AutoreleasePool::current().drain();
     setLogToStandardError(true);
   }
@@ -79,10 +80,10 @@ void BM_GlFrame200Sprites(benchmark::State& state) {
     scene->addChild(sprite);
   }
   engine.runWithScene(scene);
-  bench.renderer->renderFrame(scene);  // uploads the textures
+  bench.renderer->renderFrame(scene, kiln::Engine::instance().frameView());  // uploads the textures
   glFinish();
   for (auto _ : state) {
-    bench.renderer->renderFrame(scene);
+    bench.renderer->renderFrame(scene, kiln::Engine::instance().frameView());
     glFinish();
   }
   state.counters["draw_calls"] = bench.renderer->lastStats().drawCalls;

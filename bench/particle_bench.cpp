@@ -12,6 +12,7 @@
 #include "render/DrawList.h"
 #include "render/Texture.h"
 #include "runner/Engine.h"
+#include "runner/Runtime.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -54,7 +55,7 @@ struct Stage {
   ParticleSystem* system = nullptr;
 
   Stage() {
-    Engine::destroy();
+    Runtime::restart();
     AutoreleasePool::current().drain();
     setLogToStandardError(false);
     seedAllRandom(1);
@@ -68,7 +69,7 @@ struct Stage {
     for (int i = 0; i < 180; ++i) Engine::instance().step(kFrame);
   }
   ~Stage() {
-    Engine::destroy();
+    Runtime::restart();
     AutoreleasePool::current().drain();
     setLogToStandardError(true);
   }

@@ -39,3 +39,10 @@ void AppDelegate::willEnterForeground() {
   kiln::Engine::instance().resume();
   kiln::AudioEngine::instance().resumeBackgroundMusic();
 }
+
+kiln::RuntimeConfig AppDelegate::runtimeConfig() {
+  kiln::RuntimeConfig config;
+  config.appName = "Fennerwick";
+  config.appVersion = FW_VERSION;  // the build's, as `--version` says it
+  return config;
+}

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/Log.h"
+#include "base/Service.h"
 #include "resource/FileSystem.h"
 #include "resource/Json.h"
 #include "sprite/Sprite.h"
@@ -123,8 +124,7 @@ bool parse(const std::string& json, ArmatureData& out, std::string* jsonError) {
 }  // namespace
 
 ArmatureDataManager& ArmatureDataManager::instance() {
-  static ArmatureDataManager manager;
-  return manager;
+  return Service<ArmatureDataManager>::get("ArmatureDataManager");
 }
 
 bool ArmatureDataManager::addArmatureFile(const std::string& picture, const std::string& atlas,

@@ -56,6 +56,7 @@ struct ArmatureData {
 // Keeps the armature definitions loaded from exported files, by armature name.
 class ArmatureDataManager {
  public:
+  // The running engine's definitions (the runtime makes them).
   static ArmatureDataManager& instance();
   // Loads the atlas (its picture is the atlas's own) and the definition. False, with one
   // log line naming the file, when either is missing or malformed.

@@ -6,13 +6,13 @@
 
 #include "audio/SilentAudioBackend.h"
 #include "base/Log.h"
+#include "base/Service.h"
 #include "resource/FileSystem.h"
 
 namespace kiln {
 
 AudioEngine& AudioEngine::instance() {
-  static AudioEngine engine;
-  return engine;
+  return Service<AudioEngine>::get("AudioEngine");
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<SilentAudioBackend>()) {}

@@ -41,7 +41,9 @@ using AudioListener = std::function<void(const AudioEvent&)>;
 // opened. Main thread only.
 class AudioEngine {
  public:
+  // The running engine's audio (the runtime makes it, with the back end it was given).
   static AudioEngine& instance();
+  AudioEngine();
 
   // Replaces the back end (null: the silent one). Whatever the old one played ends with it.
   void setBackend(std::unique_ptr<AudioBackend> backend);
@@ -85,8 +87,6 @@ class AudioEngine {
   void removeListener(int id);
 
  private:
-  AudioEngine();
-
   // The full path of an existing file, or nothing after one log line.
   bool resolve(const std::string& file, std::string& path) const;
   // What the locale overlay serves for `file`, when that is another file ("" otherwise).

@@ -1,8 +1,7 @@
 #include "base/Clock.h"
 
 #include <chrono>
-
-#include "runner/Engine.h"
+#include <utility>
 
 namespace kiln {
 
@@ -10,12 +9,16 @@ namespace {
 bool fixed = false;
 double start = 0;
 double engineTimeAtStart = 0;
+std::function<double()>& engineTime() {
+  static std::function<double()> source;
+  return source;
+}
 }  // namespace
 
 double deviceClockSeconds() {
   if (fixed) {
-    double engineTime = Engine::exists() ? Engine::instance().totalTime() : engineTimeAtStart;
-    return start + (engineTime - engineTimeAtStart);
+    double elapsed = engineTime() ? engineTime()() : engineTimeAtStart;
+    return start + (elapsed - engineTimeAtStart);
   }
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -24,11 +27,15 @@ double deviceClockSeconds() {
 void setDeviceClock(double secondsSince1970) {
   fixed = true;
   start = secondsSince1970;
-  engineTimeAtStart = Engine::exists() ? Engine::instance().totalTime() : 0;
+  engineTimeAtStart = engineTime() ? engineTime()() : 0;
 }
 
 void useRealDeviceClock() {
   fixed = false;
+}
+
+void setEngineTimeSource(std::function<double()> source) {
+  engineTime() = std::move(source);
 }
 
 }  // namespace kiln

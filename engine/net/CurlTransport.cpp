@@ -121,7 +121,7 @@ HttpResponse HttpClient::perform(const Job& job) {
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMilliseconds(job.limits.timeoutSeconds));
   // Signals would reach whichever thread the process picks; timeouts must not rely on them.
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, job.limits.userAgent.c_str());
   // Refuses an announced length over the cap before any of the body arrives; bodies of
   // unannounced length are caught by the sink.
   constexpr auto kLargestLength = static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/Service.h"
 #include "net/HttpAddress.h"
 
 namespace kiln {
@@ -18,8 +19,7 @@ const char* httpMethodName(HttpMethod method) {
 }
 
 HttpClient& HttpClient::instance() {
-  static HttpClient client;
-  return client;
+  return Service<HttpClient>::get("HttpClient");
 }
 
 HttpClient::HttpClient() = default;
@@ -71,6 +71,7 @@ void HttpClient::deliverCompleted() {
       completion = std::move(found->second);
       pending_.erase(found);
     }
+    ++deliveredCount_;
     if (!response.succeeded) {
       log("HTTP GET %s failed: %s", response.url.c_str(), response.errorText.c_str());
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "base/Listeners.h"
 #include "net/HttpRequest.h"
@@ -33,10 +34,10 @@ class HttpClient {
   static constexpr double kDefaultTimeoutSeconds = 30.0;
   static constexpr std::size_t kDefaultMaxBodyBytes = 8u << 20;
   static constexpr long kDefaultMaxRedirects = 5;
-  // The build's version (the CMake project's), as the program's --version says it.
-  static constexpr const char* kUserAgent = "Fennerwick/" FW_VERSION;
+  // The runtime sets the application's own ("Name/version") from its configuration.
+  static constexpr const char* kDefaultUserAgent = "kiln";
 
-  // The engine's client. Other instances are independent (tests make their own).
+  // The running engine's client. Other instances are independent (tests make their own).
   static HttpClient& instance();
 
   HttpClient();
@@ -54,6 +55,8 @@ class HttpClient {
   // completions not yet run are then dropped.
   void deliverCompleted();
 
+  // Completions delivered so far (a host that stores downloads watches it).
+  std::uint64_t deliveredCount() const { return deliveredCount_; }
   // Requests sent and not yet delivered (queued, in flight or completed and waiting).
   std::size_t pendingCount() const;
   bool isPending(HttpRequestId id) const;
@@ -81,6 +84,9 @@ class HttpClient {
   double timeout() const { return limits_.timeoutSeconds; }
   std::size_t maxBodyBytes() const { return limits_.maxBodyBytes; }
   long maxRedirects() const { return limits_.maxRedirects; }
+  // Sent with every request made after the change.
+  void setUserAgent(std::string agent) { limits_.userAgent = std::move(agent); }
+  const std::string& userAgent() const { return limits_.userAgent; }
 
   using RequestListener = std::function<void(const HttpRequestInfo&)>;
   // Told of every request as it is sent, refused addresses included. Returns an id for
@@ -100,6 +106,7 @@ class HttpClient {
     double timeoutSeconds = kDefaultTimeoutSeconds;
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     long maxRedirects = kDefaultMaxRedirects;
+    std::string userAgent = kDefaultUserAgent;
   };
   struct Job {
     HttpRequestId id;
@@ -121,6 +128,7 @@ class HttpClient {
 
   Limits limits_;
   HttpRequestId lastId_ = 0;
+  std::uint64_t deliveredCount_ = 0;  // main thread only
 
   mutable std::mutex mutex_;
   std::condition_variable workAvailable_;

@@ -255,11 +255,9 @@ std::uint32_t GlRenderer::textureName(const Texture* texture) {
   return name;
 }
 
-void GlRenderer::renderFrame(Scene* scene) {
-  Engine& engine = Engine::instance();
-  Size frame = engine.frameSize();
-  GlViewport viewport{static_cast<int>(std::lround(frame.width)),
-                      static_cast<int>(std::lround(frame.height)), engine.designSize()};
+void GlRenderer::renderFrame(Scene* scene, const FrameView& view) {
+  GlViewport viewport{static_cast<int>(std::lround(view.pixels.width)),
+                      static_cast<int>(std::lround(view.pixels.height)), view.design};
   frameList_.clear();
   if (scene) scene->visit(frameList_, Transform::identity());
   draw(frameList_, viewport, Color4{0, 0, 0, 255});

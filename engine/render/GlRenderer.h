@@ -7,7 +7,7 @@
 
 #include "base/Geometry.h"
 #include "render/DrawList.h"
-#include "runner/Engine.h"
+#include "render/FrameRenderer.h"
 
 namespace kiln {
 
@@ -49,9 +49,9 @@ class GlRenderer : public FrameRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Visits the scene (identity parent transform) and draws it over the engine's frame size,
-  // on opaque black.
-  void renderFrame(Scene* scene) override;
+  // Visits the scene (identity parent transform) and draws it over the view's pixels, on
+  // opaque black.
+  void renderFrame(Scene* scene, const FrameView& view) override;
 
   // Draws `node` as if its parent sat at the origin of the design area.
   void renderNode(Node* node, const GlViewport& viewport, std::optional<Color4> clear);

@@ -5,8 +5,8 @@
 
 #include "render/DrawList.h"
 #include "render/RenderTarget.h"
-#include "runner/Engine.h"
 #include "scene/Node.h"
+#include "scene/Stage.h"
 
 namespace kiln {
 
@@ -30,7 +30,7 @@ bool allChannels(Color4 c) {
 }  // namespace
 
 std::optional<Vec2> findOpaquePoint(Node* node) {
-  Rect screen({0, 0}, Engine::exists() ? Engine::instance().visibleSize() : Size(1280, 768));
+  Rect screen({0, 0}, Stage::current() ? Stage::current()->visibleSize() : Size(1280, 768));
   return findOpaquePoint(node, screen);
 }
 

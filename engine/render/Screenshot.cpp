@@ -6,7 +6,6 @@
 #include "render/GlRenderTarget.h"
 #include "render/GlRenderer.h"
 #include "render/OffscreenContext.h"
-#include "runner/Engine.h"
 
 namespace kiln {
 
@@ -17,16 +16,16 @@ struct PixelSize {
   int height;
 };
 
-PixelSize framePixels() {
-  Size frame = Engine::instance().frameSize();
-  return {static_cast<int>(std::lround(frame.width)), static_cast<int>(std::lround(frame.height))};
+PixelSize framePixels(const FrameView& view) {
+  return {static_cast<int>(std::lround(view.pixels.width)),
+          static_cast<int>(std::lround(view.pixels.height))};
 }
 
 }  // namespace
 
-Image captureFrame(GlRenderer& renderer, Scene* scene) {
-  PixelSize size = framePixels();
-  renderer.renderFrame(scene);
+Image captureFrame(GlRenderer& renderer, Scene* scene, const FrameView& view) {
+  PixelSize size = framePixels(view);
+  renderer.renderFrame(scene, view);
   return readFramebufferPixels(size.width, size.height);
 }
 
@@ -40,13 +39,12 @@ OffscreenScreenshots::~OffscreenScreenshots() {
   context_.reset();
 }
 
-std::optional<Image> OffscreenScreenshots::capture() {
-  Scene* scene = Engine::instance().runningScene();
+std::optional<Image> OffscreenScreenshots::capture(Scene* scene, const FrameView& view) {
   if (!scene) {
     log("kiln: screenshot: no scene is running");
     return std::nullopt;
   }
-  PixelSize size = framePixels();
+  PixelSize size = framePixels(view);
   if (!context_) {
     context_ = OffscreenContext::create(size.width, size.height);
     if (!context_) {
@@ -56,12 +54,12 @@ std::optional<Image> OffscreenScreenshots::capture() {
     renderer_ = std::make_unique<GlRenderer>();
   }
   if (!context_->resize(size.width, size.height)) return std::nullopt;
-  renderer_->renderFrame(scene);
+  renderer_->renderFrame(scene, view);
   return context_->readPixels();
 }
 
-bool OffscreenScreenshots::save(const std::string& path) {
-  std::optional<Image> frame = capture();
+bool OffscreenScreenshots::save(const std::string& path, Scene* scene, const FrameView& view) {
+  std::optional<Image> frame = capture(scene, view);
   if (!frame) return false;
   return writePng(path, frame->width, frame->height, frame->pixels.data(), AlphaKind::Premultiplied,
                   RowOrder::TopFirst);

@@ -1,12 +1,12 @@
 #include "render/TextureCache.h"
 
+#include "base/Service.h"
 #include "resource/FileSystem.h"
 
 namespace kiln {
 
 TextureCache& TextureCache::instance() {
-  static TextureCache cache;
-  return cache;
+  return Service<TextureCache>::get("TextureCache");
 }
 
 namespace {

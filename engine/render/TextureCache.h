@@ -16,7 +16,9 @@ namespace kiln {
 // `removeUnusedTextures()` or a removal by name.
 class TextureCache {
  public:
+  // The running engine's cache (the runtime makes it).
   static TextureCache& instance();
+  TextureCache() = default;
 
   // The cached texture, or the picture decoded now and cached; null with one log line
   // naming the file when it cannot be loaded.
@@ -39,7 +41,6 @@ class TextureCache {
   void reloadAll();
 
  private:
-  TextureCache() = default;
   std::unordered_map<std::string, Retained<Texture>> textures_;
 };
 

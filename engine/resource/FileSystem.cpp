@@ -14,12 +14,12 @@
 #include <unistd.h>
 
 #include "base/Log.h"
+#include "base/Service.h"
 
 namespace kiln {
 
 FileSystem& FileSystem::instance() {
-  static FileSystem fs;
-  return fs;
+  return Service<FileSystem>::get("FileSystem");
 }
 
 void FileSystem::setResourceRoot(const std::string& folder) {
@@ -50,11 +50,11 @@ std::string FileSystem::writableFolder() const {
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     if (data && *data) {
-      folder = std::string(data) + "/fennerwick";
+      folder = std::string(data) + "/" + dataFolderName_;
     } else if (home && *home) {
-      folder = std::string(home) + "/.local/share/fennerwick";
+      folder = std::string(home) + "/.local/share/" + dataFolderName_;
     } else {
-      folder = "fennerwick-data";
+      folder = dataFolderName_ + "-data";
     }
     folder = absoluteFolder(folder);
   }

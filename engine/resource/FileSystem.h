@@ -16,14 +16,20 @@ namespace kiln {
 // holds what the app stores (settings, caches); it is created on first use.
 class FileSystem {
  public:
+  // The running engine's file system (the runtime makes it from its configuration).
   static FileSystem& instance();
 
   void setResourceRoot(const std::string& folder);
   const std::string& resourceRoot() const { return resourceRoot_; }
   // A relative folder is made absolute against the current folder of this moment.
   void setWritableFolder(const std::string& folder);
+  // With no writable folder set, the app's data lives in a folder of this name under the
+  // user's data folder ($XDG_DATA_HOME, else ~/.local/share), else in "<name>-data".
+  void setDataFolderName(const std::string& name) { dataFolderName_ = name; }
   // Always absolute, and always ends with '/'.
   std::string writableFolder() const;
+  // The folder as set; empty when none was (the data folder then).
+  const std::string& writableFolderSetting() const { return writableFolder_; }
 
   // The path of a resource name on disk (the name itself when absolute).
   std::string fullPath(const std::string& name) const;
@@ -60,6 +66,7 @@ class FileSystem {
   std::string resourceRoot_ = "Resources";
   std::string writableFolder_;
   LocaleOverlay localeOverlay_;
+  std::string dataFolderName_ = "kiln";
 };
 
 }  // namespace kiln

@@ -5,6 +5,7 @@
 #include "action/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
+#include "base/Service.h"
 #include "input/KeyDispatcher.h"
 #include "input/TouchDispatcher.h"
 #include "scene/Scene.h"
@@ -12,40 +13,12 @@
 
 namespace kiln {
 
-namespace {
-Engine* theEngine = nullptr;
-}
-
 Engine& Engine::instance() {
-  if (!theEngine) theEngine = new Engine();
-  return *theEngine;
+  return Service<Engine>::get("Engine");
 }
 
 bool Engine::exists() {
-  return theEngine != nullptr;
-}
-
-void Engine::destroy() {
-  if (!theEngine) return;
-  Engine* engine = theEngine;
-  if (engine->running_) {
-    engine->running_->onExitTransitionDidStart();
-    engine->running_->onExit();
-    engine->running_->cleanup();
-    engine->running_->release();
-    engine->running_ = nullptr;
-  }
-  if (engine->pending_) {
-    engine->pending_->release();
-    engine->pending_ = nullptr;
-  }
-  AutoreleasePool::current().drain();
-  engine->actionManager_->removeAll();
-  AutoreleasePool::current().drain();
-  // Objects still alive now belong to their owners (singletons, tests); they unschedule
-  // nothing once the engine is gone.
-  theEngine = nullptr;
-  delete engine;
+  return Service<Engine>::find() != nullptr;
 }
 
 Engine::Engine()
@@ -54,7 +27,26 @@ Engine::Engine()
       touchDispatcher_(std::make_unique<TouchDispatcher>()),
       keyDispatcher_(std::make_unique<KeyDispatcher>()) {}
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+  tearDown();
+}
+
+void Engine::tearDown() {
+  if (running_) {
+    running_->onExitTransitionDidStart();
+    running_->onExit();
+    running_->cleanup();
+    running_->release();
+    running_ = nullptr;
+  }
+  if (pending_) {
+    pending_->release();
+    pending_ = nullptr;
+  }
+  AutoreleasePool::current().drain();
+  actionManager_->removeAll();
+  AutoreleasePool::current().drain();
+}
 
 void Engine::runWithScene(Scene* scene) {
   if (!scene) {
@@ -178,7 +170,7 @@ void Engine::step(float dt) {
     actionManager_->update(dt);
     scheduler_->update(dt);
   }
-  if (renderer_ && running_) renderer_->renderFrame(running_);
+  if (renderer_ && running_) renderer_->renderFrame(running_, frameView());
   AutoreleasePool::current().drain();
 }
 

@@ -7,6 +7,8 @@
 
 #include "base/Geometry.h"
 #include "base/Listeners.h"
+#include "render/FrameRenderer.h"
+#include "scene/Stage.h"
 
 namespace kiln {
 
@@ -22,14 +24,6 @@ enum class ResolutionPolicy {
   ExactFit,
 };
 
-// Draws a frame of the running scene. The renderer module provides the GL one; headless runs
-// that take no screenshot set none and draw nothing.
-class FrameRenderer {
- public:
-  virtual ~FrameRenderer() = default;
-  virtual void renderFrame(Scene* scene) = 0;
-};
-
 struct EngineEvent {
   enum class Kind { SceneChanged, Paused, Resumed, Ended };
   Kind kind;
@@ -42,19 +36,29 @@ struct EngineEvent {
 // Frame order in `step`: apply a pending scene replacement, run the frame-start hooks
 // (deliveries from worker threads), advance actions, per-frame updates and timers (unless
 // paused), draw, drain the autorelease pool.
-class Engine {
+//
+// The runtime makes the one the game uses and installs it as the nodes' stage; destroying it
+// exits and releases the scenes, drops every timer and action and drains the pool.
+class Engine : public Stage {
  public:
+  // The running engine (the runtime's); using it while none runs is a programmer's mistake.
   static Engine& instance();
-  // False before the first `instance()` and after `destroy()`.
+  // Whether a runtime runs.
   static bool exists();
-  // Tears the engine down: exits and releases the scenes, drops every timer and action,
-  // drains the pool. `instance()` afterwards makes a fresh engine (tests use this).
-  static void destroy();
 
-  Scheduler& scheduler() { return *scheduler_; }
-  ActionManager& actionManager() { return *actionManager_; }
-  TouchDispatcher& touchDispatcher() { return *touchDispatcher_; }
-  KeyDispatcher& keyDispatcher() { return *keyDispatcher_; }
+  Engine();
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  // Exits and releases the scenes, drops every action and drains the pool. The runtime calls
+  // it while the engine is still the stage, so the scenes' exit steps can unschedule and stop
+  // what they started; the destructor does it too.
+  void tearDown();
+
+  Scheduler& scheduler() override { return *scheduler_; }
+  ActionManager& actionManager() override { return *actionManager_; }
+  TouchDispatcher& touchDispatcher() override { return *touchDispatcher_; }
+  KeyDispatcher& keyDispatcher() override { return *keyDispatcher_; }
 
   // ---- scenes
   // Runs the first scene at once. Refused (with a log line) when a scene already runs.
@@ -92,12 +96,14 @@ class Engine {
   void setDesignResolution(Size design, ResolutionPolicy policy);
   Size designSize() const { return designSize_; }
   // The visible area in design units (the whole design area with the exact fit).
-  Size visibleSize() const { return designSize_; }
+  Size visibleSize() const override { return designSize_; }
   Vec2 visibleOrigin() const { return {0, 0}; }
   // Window pixels (origin top left) to design points (origin bottom left).
   Vec2 windowToDesign(Vec2 pixel) const;
   float scaleX() const { return frameSize_.width / designSize_.width; }
   float scaleY() const { return frameSize_.height / designSize_.height; }
+  // The frame's pixels and the design area, as a renderer draws them.
+  FrameView frameView() const { return {frameSize_, designSize_}; }
   void setFrameInterval(double seconds) { frameInterval_ = seconds; }
   double frameInterval() const { return frameInterval_; }
   void setStatsDisplay(bool on) { statsDisplay_ = on; }
@@ -117,8 +123,6 @@ class Engine {
   void removeListener(int id);
 
  private:
-  Engine();
-  ~Engine();
   void applyPendingScene();
   void emit(const EngineEvent& event);
 

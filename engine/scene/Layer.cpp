@@ -2,7 +2,7 @@
 
 #include "input/KeyDispatcher.h"
 #include "input/TouchDispatcher.h"
-#include "runner/Engine.h"
+#include "scene/Stage.h"
 
 namespace kiln {
 
@@ -11,14 +11,14 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-  setContentSize(Engine::instance().visibleSize());
+  setContentSize(Stage::get().visibleSize());
   return true;
 }
 
 Layer::~Layer() {
-  if (Engine::exists()) {
-    Engine::instance().touchDispatcher().removeHandler(this);
-    Engine::instance().keyDispatcher().removeHandler(this);
+  if (Stage* stage = Stage::current()) {
+    stage->touchDispatcher().removeHandler(this);
+    stage->keyDispatcher().removeHandler(this);
   }
 }
 
@@ -37,33 +37,33 @@ void Layer::setKeypadEnabled(bool enabled) {
   keypadEnabled_ = enabled;
   if (!isRunning()) return;
   if (enabled)
-    Engine::instance().keyDispatcher().addHandler(this);
+    Stage::get().keyDispatcher().addHandler(this);
   else
-    Engine::instance().keyDispatcher().removeHandler(this);
+    Stage::get().keyDispatcher().removeHandler(this);
 }
 
 void Layer::registerWithTouchDispatcher() {
-  Engine::instance().touchDispatcher().addHandler(this, 0, false, this);
+  Stage::get().touchDispatcher().addHandler(this, 0, false, this);
 }
 
 void Layer::unregisterFromTouchDispatcher() {
-  Engine::instance().touchDispatcher().removeHandler(this);
+  Stage::get().touchDispatcher().removeHandler(this);
 }
 
 void Layer::onEnter() {
   if (touchEnabled_) registerWithTouchDispatcher();
-  if (keypadEnabled_) Engine::instance().keyDispatcher().addHandler(this);
+  if (keypadEnabled_) Stage::get().keyDispatcher().addHandler(this);
   Node::onEnter();
 }
 
 void Layer::onExit() {
   if (touchEnabled_) unregisterFromTouchDispatcher();
-  if (keypadEnabled_) Engine::instance().keyDispatcher().removeHandler(this);
+  if (keypadEnabled_) Stage::get().keyDispatcher().removeHandler(this);
   Node::onExit();
 }
 
 ColorLayer* ColorLayer::create(Color4 color) {
-  Size size = Engine::instance().visibleSize();
+  Size size = Stage::get().visibleSize();
   return create(color, size.width, size.height);
 }
 

@@ -5,7 +5,7 @@
 #include "action/Action.h"
 #include "action/ActionManager.h"
 #include "base/Log.h"
-#include "runner/Engine.h"
+#include "scene/Stage.h"
 #include "scheduler/Scheduler.h"
 
 namespace kiln {
@@ -14,10 +14,10 @@ namespace {
 std::uint64_t nextArrival = 1;
 
 Scheduler& scheduler() {
-  return Engine::instance().scheduler();
+  return Stage::get().scheduler();
 }
 ActionManager& actions() {
-  return Engine::instance().actionManager();
+  return Stage::get().actionManager();
 }
 }  // namespace
 
@@ -34,9 +34,9 @@ Node::~Node() {
     child->release();
   }
   children_.clear();
-  if (Engine::exists()) {
-    actions().removeAllActionsFromTarget(this);
-    scheduler().unscheduleAll(this);
+  if (Stage* stage = Stage::current()) {
+    stage->actionManager().removeAllActionsFromTarget(this);
+    stage->scheduler().unscheduleAll(this);
   }
 }
 

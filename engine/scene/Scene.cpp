@@ -1,7 +1,7 @@
 #include "scene/Scene.h"
 
-#include "runner/Engine.h"
 #include "scene/Layer.h"
+#include "scene/Stage.h"
 
 namespace kiln {
 
@@ -10,7 +10,7 @@ Scene* Scene::create() {
 }
 
 bool Scene::init() {
-  setContentSize(Engine::instance().visibleSize());
+  setContentSize(Stage::get().visibleSize());
   return true;
 }
 

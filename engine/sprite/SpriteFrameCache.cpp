@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/Log.h"
+#include "base/Service.h"
 #include "base/Value.h"
 #include "render/TextureCache.h"
 #include "resource/FileSystem.h"
@@ -60,8 +61,7 @@ std::string atlasKey(const std::string& plist) {
 }  // namespace
 
 SpriteFrameCache& SpriteFrameCache::instance() {
-  static SpriteFrameCache cache;
-  return cache;
+  return Service<SpriteFrameCache>::get("SpriteFrameCache");
 }
 
 bool SpriteFrameCache::addAtlas(const std::string& plist) {

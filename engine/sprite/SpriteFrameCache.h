@@ -30,7 +30,9 @@ namespace kiln {
 // removing an atlas never pulls a picture from under a sprite.
 class SpriteFrameCache {
  public:
+  // The running engine's cache (the runtime makes it).
   static SpriteFrameCache& instance();
+  SpriteFrameCache() = default;
 
   // Loads the atlas's frames. Adding an atlas that is already loaded does nothing. Returns
   // false, with one log line naming the file, when the atlas or its picture cannot be read;
@@ -53,7 +55,6 @@ class SpriteFrameCache {
   std::size_t frameCount() const { return frames_.size(); }
 
  private:
-  SpriteFrameCache() = default;
   std::unordered_map<std::string, Retained<SpriteFrame>> frames_;
   // The atlas's file (as the texture cache tells pictures apart) -> the frames it added.
   std::unordered_map<std::string, std::vector<Retained<SpriteFrame>>> atlases_;

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "base/Service.h"
 #include "resource/FileSystem.h"
 #include "resource/Plist.h"
 
 namespace kiln {
 
 Settings& Settings::instance() {
-  static Settings settings;
-  return settings;
+  return Service<Settings>::get("Settings");
 }
 
 std::string Settings::filePath() const {

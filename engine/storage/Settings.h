@@ -30,7 +30,9 @@ struct SettingsEvent {
 // For the main thread only.
 class Settings {
  public:
+  // The running engine's settings (the runtime makes them; other instances are independent).
   static Settings& instance();
+  Settings() = default;
 
   int getInteger(const std::string& key, int defaultValue = 0);
   void setInteger(const std::string& key, int value);
@@ -57,7 +59,6 @@ class Settings {
   void removeListener(int id);
 
  private:
-  Settings() = default;
   const Value* stored(const std::string& key);
   void write(const std::string& key, Value value);
   void load();

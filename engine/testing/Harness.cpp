@@ -3,26 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "input/KeyDispatcher.h"
 #include "input/TouchDispatcher.h"
 #include "runner/Engine.h"
+#include "runner/Runtime.h"
 #include "scene/Scene.h"
 
 namespace kiln {
 
-Harness::Harness() {
-  Engine::destroy();
-  AutoreleasePool::current().drain();
-  Engine::instance();
+Harness::Harness() : hadRuntime_(Runtime::running()) {
+  Runtime::restart();
   setLogToStandardError(false);
   logListener_ = addLogListener([this](const std::string& line) { log_.push_back(line); });
 }
 
 Harness::~Harness() {
-  Engine::destroy();
-  AutoreleasePool::current().drain();
+  // Whatever runs next starts clean too.
+  if (hadRuntime_)
+    Runtime::restart();
+  else
+    Runtime::stop();
   removeLogListener(logListener_);
   setLogToStandardError(true);
 }

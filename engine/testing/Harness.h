@@ -10,8 +10,9 @@ namespace kiln {
 class Scene;
 
 // Drives the engine in-process on virtual time: frames of exactly 1/60 s, injected touches
-// and keys, access to the running scene. Construction gives a fresh engine; destruction
-// tears it down and drains the autorelease pool, so every test starts clean.
+// and keys, access to the running scene. Construction restarts the runtime (every service
+// fresh, from the running one's configuration, or the default one when none runs);
+// destruction restarts it again (or stops the one it started), so every test starts clean.
 class Harness {
  public:
   static constexpr double kFrame = 1.0 / 60;
@@ -47,6 +48,7 @@ class Harness {
   void clearLog() { log_.clear(); }
 
  private:
+  bool hadRuntime_;
   std::vector<std::string> log_;
   int logListener_ = 0;
 };

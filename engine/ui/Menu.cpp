@@ -4,7 +4,7 @@
 
 #include "base/Log.h"
 #include "input/TouchDispatcher.h"
-#include "runner/Engine.h"
+#include "scene/Stage.h"
 #include "ui/MenuItem.h"
 
 namespace kiln {
@@ -37,7 +37,7 @@ bool Menu::init() {
 }
 
 void Menu::registerWithTouchDispatcher() {
-  Engine::instance().touchDispatcher().addHandler(this, kTouchPriority, true, this);
+  Stage::get().touchDispatcher().addHandler(this, kTouchPriority, true, this);
 }
 
 bool Menu::isShownOnScreen() const {

@@ -279,7 +279,7 @@ std::optional<kiln::Image> DesktopWindow::capture() {
   }
   // Drawn into the back buffer and read from there; the next frame draws over it.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return kiln::captureFrame(*renderer_, engine().runningScene());
+  return kiln::captureFrame(*renderer_, engine().runningScene(), engine().frameView());
 }
 
 bool DesktopWindow::saveScreenshot(const std::string& path) {

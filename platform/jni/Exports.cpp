@@ -5,37 +5,37 @@
 #include <jni.h>
 
 #include <memory>
+#include <utility>
 
 #include "JniHost.h"
 #include "JniRendering.h"
 #include "app/AppDelegate.h"
-#include "audio/AudioEngine.h"
-#include "audio/SilentAudioBackend.h"
 #include "bridge/MQUmeng.h"
 #include "bridge/NativeEntries.h"
 #include "input/KeyDispatcher.h"
 #include "input/TouchDispatcher.h"
-#include "net/HttpClient.h"
-#include "resource/FileSystem.h"
 #include "runner/Application.h"
 #include "runner/Engine.h"
-#include "storage/Settings.h"
+#include "runner/Runtime.h"
 
 namespace {
 
 JniHost host;
-int httpHook = 0;
 
-void ensureServices() {
-  if (hostChannel() != &host) setHostChannel(&host);
-  if (!httpHook) {
-    httpHook = kiln::Engine::instance().addFrameStartHook(
-        [] { kiln::HttpClient::instance().deliverCompleted(); });
-  }
+void startRuntime(kiln::RuntimeConfig config) {
+  kiln::Runtime::stop();
+  kiln::Runtime::start(std::move(config));
+  setHostChannel(&host);
+}
+
+// A host that skips the configuration still gets a working engine, on the default folders.
+kiln::Engine& engine() {
+  if (!kiln::Runtime::running()) startRuntime(AppDelegate::runtimeConfig());
+  return kiln::Engine::instance();
 }
 
 kiln::Vec2 toDesign(float x, float y) {
-  return kiln::Engine::instance().windowToDesign({x, y});
+  return engine().windowToDesign({x, y});
 }
 
 }  // namespace
@@ -52,53 +52,50 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeConfigure(JNIEnv* env, jclass,
                                                                          jstring resources,
                                                                          jstring writable) {
-  kiln::FileSystem& fs = kiln::FileSystem::instance();
-  fs.setResourceRoot(fromJavaString(env, resources));
-  fs.setWritableFolder(fromJavaString(env, writable));
-  kiln::Settings::instance().reload();
+  kiln::RuntimeConfig config = AppDelegate::runtimeConfig();
+  config.resourceRoot = fromJavaString(env, resources);
+  config.writableFolder = fromJavaString(env, writable);
+  startRuntime(std::move(config));
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeInit(JNIEnv*, jclass, jint width,
                                                                     jint height) {
-  ensureServices();
-  if (!kiln::Application::shared()) {
-    kiln::AudioEngine::instance().setBackend(std::make_unique<kiln::SilentAudioBackend>());
-  }
+  engine();
   attachRendererIfContextCurrent();
   kiln::Application::surfaceReady(width, height, [] { return std::make_unique<AppDelegate>(); });
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeStep(JNIEnv*, jclass,
                                                                     jfloat seconds) {
-  kiln::Engine::instance().step(seconds);
+  engine().step(seconds);
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeTouchBegin(JNIEnv*, jclass, jint id,
                                                                           jfloat x, jfloat y) {
-  kiln::Engine::instance().touchDispatcher().touchBegan(id, toDesign(x, y));
+  engine().touchDispatcher().touchBegan(id, toDesign(x, y));
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeTouchMove(JNIEnv*, jclass, jint id,
                                                                          jfloat x, jfloat y) {
-  kiln::Engine::instance().touchDispatcher().touchMoved(id, toDesign(x, y));
+  engine().touchDispatcher().touchMoved(id, toDesign(x, y));
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeTouchEnd(JNIEnv*, jclass, jint id,
                                                                         jfloat x, jfloat y) {
-  kiln::Engine::instance().touchDispatcher().touchEnded(id, toDesign(x, y));
+  engine().touchDispatcher().touchEnded(id, toDesign(x, y));
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeTouchCancel(JNIEnv*, jclass, jint id,
                                                                            jfloat x, jfloat y) {
-  kiln::Engine::instance().touchDispatcher().touchCancelled(id, toDesign(x, y));
+  engine().touchDispatcher().touchCancelled(id, toDesign(x, y));
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeKeyBack(JNIEnv*, jclass) {
-  kiln::Engine::instance().keyDispatcher().keyBack();
+  engine().keyDispatcher().keyBack();
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeKeyMenu(JNIEnv*, jclass) {
-  kiln::Engine::instance().keyDispatcher().keyMenu();
+  engine().keyDispatcher().keyMenu();
 }
 
 JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeOnPause(JNIEnv*, jclass) {
@@ -141,6 +138,6 @@ JNIEXPORT void JNICALL Java_com_mirquell_plugin_credits_MQCreditsActivity_native
 
 extern "C" JNIEXPORT void JNICALL Java_com_mirquell_engine_GameGlue_nativeSendAnalytics(
     JNIEnv* env, jclass, jstring name, jint kind) {
-  ensureServices();
+  engine();
   sendUmengMsg(fromJavaString(env, name), static_cast<UMengEventType>(kind));
 }

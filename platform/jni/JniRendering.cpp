@@ -18,10 +18,12 @@ void attachRendererIfContextCurrent() {
     if (!renderer) kiln::log("jni: no GL context is current; running without drawing");
     return;
   }
-  if (renderer) return;  // a re-created context: the context hook makes it rebuild
-  renderer = std::make_unique<kiln::GlRenderer>();
+  // A re-created context keeps the renderer: the context hook makes it rebuild.
+  if (!renderer) {
+    renderer = std::make_unique<kiln::GlRenderer>();
+    kiln::Application::addContextRecreatedHook([] {
+      if (renderer) renderer->contextLost();
+    });
+  }
   kiln::Engine::instance().setFrameRenderer(renderer.get());
-  kiln::Application::addContextRecreatedHook([] {
-    if (renderer) renderer->contextLost();
-  });
 }

@@ -10,14 +10,15 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WebAudioBackend.h"
 #include "WebHost.h"
 #include "WebPage.h"
+#include "app/AppDelegate.h"
 #include "app/GameLanguage.h"
 #include "app/SKLoading.h"
-#include "audio/AudioEngine.h"
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -28,6 +29,7 @@
 #include "resource/FileSystem.h"
 #include "runner/Dump.h"
 #include "runner/Engine.h"
+#include "runner/Runtime.h"
 #include "runner/Trace.h"
 #include "scene/Scene.h"
 #include "storage/Settings.h"
@@ -81,7 +83,7 @@ struct Services {
   std::unique_ptr<WebHost> host;
   std::unique_ptr<WebPage> page;
   Trace trace;
-  std::size_t undelivered = 0;
+  std::uint64_t delivered = 0;  // HTTP completions delivered up to the last frame
 };
 Services* services = nullptr;
 
@@ -213,15 +215,15 @@ EMSCRIPTEN_KEEPALIVE int fw_test_http_pending() {
 }  // extern "C"
 
 int main() {
-  kiln::FileSystem& files = kiln::FileSystem::instance();
-  files.setResourceRoot(kResourceRoot);
-  files.setWritableFolder(kWritableFolder);
-  kiln::FileSystem::createFolder(files.writableFolder());
-  kiln::Settings::instance().reload();
+  kiln::RuntimeConfig config = AppDelegate::runtimeConfig();
+  config.resourceRoot = kResourceRoot;
+  config.writableFolder = kWritableFolder;
+  config.audio = std::make_unique<WebAudioBackend>();
+  kiln::Runtime::start(std::move(config));
+  kiln::FileSystem::createFolder(kiln::FileSystem::instance().writableFolder());
   applyConfig();
 
   services = new Services();
-  kiln::Engine::instance();
   std::string error;
   if (!services->trace.open(kTracePath, error)) kiln::log("web: %s", error.c_str());
 
@@ -230,14 +232,13 @@ int main() {
   kiln::Settings::instance().addListener([](const kiln::SettingsEvent& event) {
     if (event.kind == kiln::SettingsEvent::Kind::Flush && event.succeeded) fw_storage_sync();
   });
+  // The engine delivered this frame's completions just before.
   kiln::Engine::instance().addFrameStartHook([] {
-    kiln::HttpClient& http = kiln::HttpClient::instance();
-    std::size_t before = http.pendingCount();
-    http.deliverCompleted();
-    if (http.pendingCount() < before) fw_storage_sync();
+    std::uint64_t delivered = kiln::HttpClient::instance().deliveredCount();
+    if (delivered != services->delivered) fw_storage_sync();
+    services->delivered = delivered;
   });
 
-  kiln::AudioEngine::instance().setBackend(std::make_unique<WebAudioBackend>());
   std::string intro = configText("introSeconds");
   services->host = std::make_unique<WebHost>(intro.empty() ? kIntroSeconds
                                                            : std::strtod(intro.c_str(), nullptr));

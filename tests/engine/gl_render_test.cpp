@@ -34,6 +34,7 @@
 #include "render/TextureCache.h"
 #include "resource/FileSystem.h"
 #include "runner/Engine.h"
+#include "runner/Runtime.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 #include "sprite/ClippingNode.h"
@@ -41,6 +42,13 @@
 
 namespace kiln {
 namespace {
+
+Scene* runningScene() {
+  return Engine::instance().runningScene();
+}
+FrameView frameView() {
+  return Engine::instance().frameView();
+}
 
 // ---- pictures made by the tests (premultiplied RGBA, row 0 at the top)
 
@@ -140,7 +148,7 @@ class GlRenderTest : public ::testing::Test {
       GTEST_SKIP() << "no EGL display can be opened on this machine: GL drawing is not tested";
     }
     setLogToStandardError(false);
-    Engine::destroy();
+    Runtime::restart();
     context_ = OffscreenContext::create(256, 256);
     ASSERT_NE(context_, nullptr);
     renderer_ = std::make_unique<GlRenderer>();
@@ -151,7 +159,7 @@ class GlRenderTest : public ::testing::Test {
     renderer_.reset();
     target_.reset();
     context_.reset();
-    Engine::destroy();
+    Runtime::restart();
     AutoreleasePool::current().drain();
     setLogToStandardError(true);
   }
@@ -294,14 +302,14 @@ TEST_F(GlRenderTest, DemoSceneMatchesItsReferencePicture) {
 
   OffscreenScreenshots shots;
   EXPECT_EQ(shots.renderer(), nullptr) << "no GL before the first screenshot";
-  std::optional<Image> shot = shots.capture();
+  std::optional<Image> shot = shots.capture(runningScene(), frameView());
   ASSERT_TRUE(shot.has_value());
   ASSERT_EQ(shot->width, 800);
   ASSERT_EQ(shot->height, 600);
 
   std::string out = std::string(FW_BINARY_DIR) + "/test-output";
   std::filesystem::create_directories(out);
-  ASSERT_TRUE(shots.save(out + "/gl_demo_scene.png"));
+  ASSERT_TRUE(shots.save(out + "/gl_demo_scene.png", runningScene(), frameView()));
 
   std::string reference = std::string(FW_SOURCE_DIR) + "/tests/engine/reference/gl_demo_scene.png";
   if (const char* update = std::getenv("FW_UPDATE_REFERENCE"); update && *update == '1') {
@@ -421,7 +429,7 @@ TEST_F(GlRenderTest, ExactFitStretchesXAndYApart) {
   scene->addChild(ColorLayer::create({255, 0, 0, 255}, 640, 384));  // the lower-left quarter
   engine.runWithScene(scene);
   ASSERT_TRUE(context_->resize(640, 192));
-  Image frame = captureFrame(*renderer_, scene);
+  Image frame = captureFrame(*renderer_, scene, Engine::instance().frameView());
   ASSERT_EQ(frame.width, 640);
   ASSERT_EQ(frame.height, 192);
   EXPECT_EQ(pixelOf(frame, 319, 191), (Color4{255, 0, 0, 255}));
@@ -766,7 +774,7 @@ TEST_F(GlRenderTest, OffscreenScreenshotIsAPngOfTheFrameSize) {
   OffscreenScreenshots shots;
   std::string path = std::string(FW_BINARY_DIR) + "/test-output/offscreen_shot.png";
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  ASSERT_TRUE(shots.save(path));
+  ASSERT_TRUE(shots.save(path, runningScene(), frameView()));
   auto bytes = FileSystem::instance().readFile(path);
   ASSERT_TRUE(bytes.has_value());
   std::optional<Image> image = decodeImage(*bytes, AlphaKind::Straight);
@@ -777,7 +785,7 @@ TEST_F(GlRenderTest, OffscreenScreenshotIsAPngOfTheFrameSize) {
 
   // The window changed size: the next shot follows it.
   engine.setFrameSize({100, 60});
-  std::optional<Image> smaller = shots.capture();
+  std::optional<Image> smaller = shots.capture(runningScene(), frameView());
   ASSERT_TRUE(smaller.has_value());
   EXPECT_EQ(smaller->width, 100);
   EXPECT_EQ(smaller->height, 60);
@@ -788,8 +796,9 @@ TEST_F(GlRenderTest, ScreenshotWithNoSceneFailsWithALogLine) {
   std::vector<std::string> lines;
   int listener = addLogListener([&](const std::string& line) { lines.push_back(line); });
   OffscreenScreenshots shots;
-  EXPECT_FALSE(shots.capture().has_value());
-  EXPECT_FALSE(shots.save(std::string(FW_BINARY_DIR) + "/test-output/never.png"));
+  EXPECT_FALSE(shots.capture(runningScene(), frameView()).has_value());
+  EXPECT_FALSE(shots.save(std::string(FW_BINARY_DIR) + "/test-output/never.png", runningScene(),
+                          frameView()));
   removeLogListener(listener);
   EXPECT_EQ(lines.size(), 2u);
   EXPECT_EQ(shots.renderer(), nullptr) << "no GL context was needed to find that out";

@@ -84,6 +84,7 @@ class HttpClientTest : public testing::Test {
 TEST_F(HttpClientTest, DeliversOnTheMainThreadDuringDeliverCompletedOnly) {
   const std::string body("\x00\x01png\xff\r\n\x00 end", 13);
   server_.serve("/goods/goodsinfo", HttpReply::text(body));
+  client_.setUserAgent(std::string("Fennerwick/") + FW_VERSION);
 
   const auto mainThread = std::this_thread::get_id();
   std::thread::id callbackThread;

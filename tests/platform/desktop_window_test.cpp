@@ -26,6 +26,7 @@
 #include "render/OffscreenContext.h"
 #include "resource/FileSystem.h"
 #include "runner/Engine.h"
+#include "runner/Runtime.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
 
@@ -113,7 +114,7 @@ class DesktopWindowTest : public ::testing::Test {
       GTEST_SKIP() << "no EGL display can be opened on this machine: the window is not tested";
     }
     kiln::setLogToStandardError(false);
-    Engine::destroy();
+    kiln::Runtime::restart();
     folder_ = std::filesystem::temp_directory_path() /
               ("fennerwick-window-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder_);
@@ -136,7 +137,7 @@ class DesktopWindowTest : public ::testing::Test {
       kiln::FileSystem::instance().setWritableFolder(previousWritable_);
       std::filesystem::remove_all(folder_);
     }
-    Engine::destroy();
+    kiln::Runtime::restart();
     kiln::AutoreleasePool::current().drain();
     kiln::setLogToStandardError(true);
   }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "render/Screenshot.h"
+#include "runner/Engine.h"
 
 namespace {
 std::unique_ptr<kiln::OffscreenScreenshots>& shots() {
@@ -20,7 +21,8 @@ bool hasDisplay() {
 
 bool frameToPng(const std::string& path, std::string& error) {
   if (!shots()) shots() = std::make_unique<kiln::OffscreenScreenshots>();
-  if (!shots()->save(path)) {
+  kiln::Engine& engine = kiln::Engine::instance();
+  if (!shots()->save(path, engine.runningScene(), engine.frameView())) {
     error = "cannot take the screenshot \"" + path + "\"";
     return false;
   }
@@ -29,7 +31,8 @@ bool frameToPng(const std::string& path, std::string& error) {
 
 std::optional<kiln::Image> frameImage() {
   if (!shots()) shots() = std::make_unique<kiln::OffscreenScreenshots>();
-  return shots()->capture();
+  kiln::Engine& engine = kiln::Engine::instance();
+  return shots()->capture(engine.runningScene(), engine.frameView());
 }
 
 void releaseFrameResources() {

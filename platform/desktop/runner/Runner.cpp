@@ -12,8 +12,6 @@
 #include "app/AppDelegate.h"
 #include "app/GameLanguage.h"
 #include "audio/AudioEngine.h"
-#include "audio/SilentAudioBackend.h"
-#include "base/AutoreleasePool.h"
 #include "base/Clock.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -30,6 +28,7 @@
 #include "runner/Dump.h"
 #include "runner/Engine.h"
 #include "runner/Frames.h"
+#include "runner/Runtime.h"
 #include "runner/Script.h"
 #include "runner/Trace.h"
 #include "storage/Settings.h"
@@ -268,14 +267,6 @@ class QuietLog {
   bool quiet_;
 };
 
-void shutdownServices() {
-  kiln::HttpClient::instance().shutdown();
-  kiln::Engine::destroy();
-  kiln::Application::reset();
-  kiln::AudioEngine::instance().shutdown();
-  kiln::AutoreleasePool::current().drain();
-}
-
 }  // namespace
 
 int runGame(const RunnerOptions& options, const char* argv0) {
@@ -305,7 +296,6 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     return 1;
   }
 
-  kiln::FileSystem& fs = kiln::FileSystem::instance();
   std::string resources = options.resources.empty() ? defaultResources(argv0) : options.resources;
   if (resources.empty()) {
     std::fprintf(stderr,
@@ -314,17 +304,20 @@ int runGame(const RunnerOptions& options, const char* argv0) {
                  FW_INSTALLED_RESOURCES);
     return 1;
   }
-  fs.setResourceRoot(resources);
-  if (!options.writable.empty()) fs.setWritableFolder(options.writable);
+  kiln::RuntimeConfig config = AppDelegate::runtimeConfig();
+  config.resourceRoot = resources;
+  config.writableFolder = options.writable;
+  kiln::Runtime::start(std::move(config));
+  kiln::FileSystem& fs = kiln::FileSystem::instance();
   if (!kiln::FileSystem::createFolder(fs.writableFolder()) ||
       ::access(fs.writableFolder().c_str(), W_OK) != 0) {
     std::fprintf(stderr, "fennerwick: the writable folder \"%s\" cannot be written\n",
                  fs.writableFolder().c_str());
+    kiln::Runtime::stop();
     return 1;
   }
   if (options.seed) kiln::seedAllRandom(*options.seed);
   if (options.clock) kiln::setDeviceClock(*options.clock);
-  kiln::Settings::instance().reload();
   if (options.language) {
     kiln::Settings::instance().setInteger("gameLanguage", *options.language);
     kiln::Settings::instance().flush();
@@ -339,12 +332,12 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     kiln::Settings::instance().setString(CornerRequests::kMoreAppsKey, options.moreAppsUrl);
   }
 
-  kiln::Engine::instance();
   Trace trace;
   if (!options.trace.empty()) {
     std::string error;
     if (!trace.open(options.trace, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
+      kiln::Runtime::stop();
       return 1;
     }
   }
@@ -355,12 +348,9 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   hostConfig.exitPage = options.exitDialog;
   DesktopHost host(hostConfig);
   setHostChannel(&host);
-  int httpHook = kiln::Engine::instance().addFrameStartHook(
-      [] { kiln::HttpClient::instance().deliverCompleted(); });
 
   int status = 0;
   if (headless) {
-    kiln::AudioEngine::instance().setBackend(std::make_unique<kiln::SilentAudioBackend>());
     kiln::setSceneCapturer([] { return frameImage(); });
     CornerRequests::setUrlOpener([](const std::string& url) {
       kiln::log("desktop host: headless, no browser is started for %s", url.c_str());
@@ -373,7 +363,8 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     auto window = DesktopWindow::open(options.width, options.height);
     if (!window) {
       std::fprintf(stderr, "fennerwick: cannot open a window; use --headless\n");
-      shutdownServices();
+      kiln::Runtime::stop();
+      setHostChannel(nullptr);
       return 1;
     }
     kiln::AudioEngine::instance().openDevice();
@@ -398,10 +389,9 @@ int runGame(const RunnerOptions& options, const char* argv0) {
   }
   kiln::setSceneCapturer(nullptr);
   CornerRequests::setUrlOpener(nullptr);
-  kiln::Engine::instance().removeFrameStartHook(httpHook);
   releaseFrameResources();
   // The last scene says goodbye to the host (analytics) while it is destroyed.
-  shutdownServices();
+  kiln::Runtime::stop();
   setHostChannel(nullptr);
   return status;
 }

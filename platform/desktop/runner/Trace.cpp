@@ -11,6 +11,7 @@
 #include "net/HttpClient.h"
 #include "runner/Engine.h"
 #include "runner/Json.h"
+#include "runner/Runtime.h"
 #include "scene/Scene.h"
 #include "storage/Settings.h"
 
@@ -200,12 +201,15 @@ bool Trace::open(const std::string& path, std::string& error) {
 Trace::~Trace() {
   if (!file_) return;
   kiln::removeLogListener(logListener_);
-  if (kiln::Engine::exists()) kiln::Engine::instance().removeListener(engineListener_);
-  kiln::AudioEngine::instance().removeListener(audioListener_);
   removeHostCallListener(hostListener_);
-  kiln::Settings::instance().removeListener(settingsListener_);
-  kiln::HttpClient::instance().removeListener(httpListener_);
   CornerPage::removeListener(pageListener_);
+  // When the runtime stopped first, the services' listeners went with it.
+  if (kiln::Runtime::running()) {
+    kiln::Engine::instance().removeListener(engineListener_);
+    kiln::AudioEngine::instance().removeListener(audioListener_);
+    kiln::Settings::instance().removeListener(settingsListener_);
+    kiln::HttpClient::instance().removeListener(httpListener_);
+  }
   std::fclose(file_);
 }
 
