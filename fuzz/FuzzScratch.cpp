@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "render/Image.h"
-#include "resource/FileSystem.h"
+#include "runner/Runtime.h"
 
 namespace {
 
@@ -45,8 +46,12 @@ FuzzScratch::FuzzScratch() {
   std::filesystem::create_directories(resources_);
   std::filesystem::create_directories(writable_);
   kiln::setLogToStandardError(false);
-  kiln::FileSystem::instance().setResourceRoot(resources_);
-  kiln::FileSystem::instance().setWritableFolder(writable_);
+  // The engine's services run from here on, over the scratch folders; the process ends with
+  // them still running.
+  kiln::RuntimeConfig config;
+  config.resourceRoot = resources_;
+  config.writableFolder = writable_;
+  kiln::Runtime::start(std::move(config));
 }
 
 FuzzScratch::~FuzzScratch() {

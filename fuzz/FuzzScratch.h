@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-// A scratch folder for one fuzzer process: the resource root and the writable folder point
-// into it, the engine's log stays off standard error (a fuzzer runs millions of inputs), and
-// the folder is removed when the process ends.
+// A scratch folder for one fuzzer process: the engine's runtime starts with its resource root
+// and writable folder in it, the engine's log stays off standard error (a fuzzer runs millions of
+// inputs), and the folder is removed when the process ends.
 class FuzzScratch {
  public:
   // Made on first use.
