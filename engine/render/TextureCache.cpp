@@ -45,7 +45,7 @@ std::size_t TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeTexture(const std::string& name) {
-  textures_.erase(name);
+  textures_.erase(keyOf(name));
 }
 
 void TextureCache::removeAll() {

@@ -31,6 +31,7 @@ class TextureCache {
 
   // Drops every texture that only the cache holds. Returns how many were dropped.
   std::size_t removeUnusedTextures();
+  // By the name it was added by (the file it stands for under the resource root now).
   void removeTexture(const std::string& name);
   // Drops the cache's references to every texture (those still shown stay alive).
   void removeAll();

@@ -385,6 +385,33 @@ TEST_F(TextureTest, CacheTellsOneNameUnderTwoResourceRootsApart) {
   FileSystem::instance().setResourceRoot(root_);
 }
 
+TEST_F(TextureTest, RemoveTextureFindsTheEntryTheWayAddImageStoredIt) {
+  writeFile("a.png", makePng(1, 1, 8, 6, {{1, 2, 3, 255}}));
+  writeFile("one/a.png", makePng(1, 1, 8, 6, {{4, 5, 6, 255}}));
+  struct Case {
+    const char* why;
+    std::string removed;  // the name removeTexture is given
+    std::string root;     // the resource root at the removal
+    bool gone;
+  };
+  const Case cases[] = {
+      {"the resource name it was added by", "a.png", root_, true},
+      {"the file's whole path", root_ + "/a.png", root_, true},
+      {"the same name under another root is another file", "a.png", root_ + "/one", false},
+      {"a name never added", "b.png", root_, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    FileSystem::instance().setResourceRoot(root_);
+    ASSERT_NE(TextureCache::instance().addImage("a.png"), nullptr);
+    FileSystem::instance().setResourceRoot(c.root);
+    TextureCache::instance().removeTexture(c.removed);
+    FileSystem::instance().setResourceRoot(root_);
+    EXPECT_EQ(TextureCache::instance().contains("a.png"), !c.gone);
+    TextureCache::instance().removeAll();
+  }
+}
+
 TEST_F(TextureTest, RemoveUnusedTexturesDropsOnlyWhatNobodyElseHolds) {
   writeFile("shown.png", makePng(1, 1, 8, 6, {{1, 2, 3, 255}}));
   writeFile("idle.png", makePng(1, 1, 8, 6, {{4, 5, 6, 255}}));
