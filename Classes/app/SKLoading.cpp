@@ -21,23 +21,22 @@ namespace {
 
 struct CatalogueEntry {
   int value;
-  const char* layer;
   kiln::Scene* (*build)();
 };
 
-// Scenes not yet part of the game build nothing and fall back to the main menu.
+// A value not in the catalogue opens the main menu.
 const CatalogueEntry kCatalogue[] = {
-    {_ButterflyLayer, "MQButterflyLayer", &MQButterflyLayer::scene},
-    {_ChristmasTreeLayer, "MQChristmasTreeLayer", &MQChristmasTreeLayer::scene},
-    {_DrinksLayer, "DrinksLayer", &DrinksLayer::scene},
-    {_ColorEggLayer, "ColorEggLayer", &ColorEggLayer::scene},
-    {_LollipopLayer, "ColorLollipopLayer", &ColorLollipopLayer::scene},
-    {_HairstyleLayer, "HairstyleLayer", &HairstyleLayer::scene},
-    {_DrawcloudLayer, "DrawcloudLayer", &DrawcloudLayer::scene},
-    {_DinosaurLayer, "DinosaurLayer", &DinosaurLayer::scene},
-    {_FlowersLayer, "GrowFlowersLayer", &GrowFlowersLayer::scene},
-    {_WuffleLayer, "MQFWWuffleLayer", &MQFWWuffleLayer::scene},
-    {_PlayAllLayer, "MQFWPlayAllLayer", &MQFWPlayAllLayer::scene},
+    {_ButterflyLayer, &MQButterflyLayer::scene},
+    {_ChristmasTreeLayer, &MQChristmasTreeLayer::scene},
+    {_DrinksLayer, &DrinksLayer::scene},
+    {_ColorEggLayer, &ColorEggLayer::scene},
+    {_LollipopLayer, &ColorLollipopLayer::scene},
+    {_HairstyleLayer, &HairstyleLayer::scene},
+    {_DrawcloudLayer, &DrawcloudLayer::scene},
+    {_DinosaurLayer, &DinosaurLayer::scene},
+    {_FlowersLayer, &GrowFlowersLayer::scene},
+    {_WuffleLayer, &MQFWWuffleLayer::scene},
+    {_PlayAllLayer, &MQFWPlayAllLayer::scene},
 };
 
 }  // namespace
@@ -49,7 +48,7 @@ kiln::Scene* SKLoading::buildScene(int value) {
   }
   if (!entry) return GameScenes::mainMenu(true);
   if (value == _FlowersLayer) kiln::log("in SKLoading::replace()--case _FlowersLayer--b--");
-  kiln::Scene* scene = entry->build ? entry->build() : GameScenes::missing(entry->layer);
+  kiln::Scene* scene = entry->build();
   if (value == _FlowersLayer) kiln::log("in SKLoading::replace()--case _FlowersLayer--e--");
   return scene;
 }

@@ -10,19 +10,24 @@
 
 namespace GameScenes {
 
-kiln::Scene* mainMenu(bool returning) { return MQMainLayer::scene(returning); }
+kiln::Scene* mainMenu(bool returning) {
+  return MQMainLayer::scene(returning);
+}
 
-kiln::Scene* unitChooser() { return ColorChooseGameLayer::sceneWithFlag(true); }
+kiln::Scene* unitChooser() {
+  return ColorChooseGameLayer::sceneWithFlag(true);
+}
 
-kiln::Scene* wordQuiz() { return MQM_ZozUdOr::scene(); }
+kiln::Scene* wordQuiz() {
+  return MQM_ZozUdOr::scene();
+}
 
-kiln::Scene* loadLevel(int level) { return MQLoadLevelLayer::scene(level); }
+kiln::Scene* loadLevel(int level) {
+  return MQLoadLevelLayer::scene(level);
+}
 
-kiln::Node* moreAppsBoard() { return MQMoreIconLayer::createTheMoreIcon(); }
-
-kiln::Scene* missing(const std::string& name) {
-  kiln::log("scene %s is not available yet: opening the main menu", name.c_str());
-  return mainMenu(true);
+kiln::Node* moreAppsBoard() {
+  return MQMoreIconLayer::createTheMoreIcon();
 }
 
 }  // namespace GameScenes

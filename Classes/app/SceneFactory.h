@@ -8,8 +8,7 @@ class Scene;
 }  // namespace kiln
 
 // Builds the game's screens by role, so screens can name each other without including each
-// other. Screens that are not part of the game yet are replaced by the main menu, with one log
-// line naming the missing screen.
+// other.
 namespace GameScenes {
 
 kiln::Scene* mainMenu(bool returning);
@@ -20,7 +19,5 @@ kiln::Scene* wordQuiz();
 kiln::Scene* loadLevel(int level);
 // The main menu's more-apps board, or null (with a log line) while it is not available.
 kiln::Node* moreAppsBoard();
-// Logs that `name` is not available and returns the main menu instead.
-kiln::Scene* missing(const std::string& name);
 
 }  // namespace GameScenes

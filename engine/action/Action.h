@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/Constants.h"
 #include "base/Object.h"
 
 namespace kiln {
@@ -16,10 +17,6 @@ class Node;
 // action of duration d started at time t finishes on the first frame at or after t + d.
 class Action : public Object {
  public:
-  static constexpr int kNoTag = -1;
-  // Slack for comparing accumulated frame times with durations.
-  static constexpr double kTimeEpsilon = 1e-5;
-
   virtual void startWithTarget(Node* target);
   virtual void stop();
   // Advances by dt seconds of frame time.

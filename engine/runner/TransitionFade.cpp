@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/Constants.h"
 #include "base/Log.h"
 #include "input/TouchDispatcher.h"
 #include "runner/Engine.h"
@@ -12,8 +13,6 @@
 namespace kiln {
 
 namespace {
-// Slack for comparing accumulated frame times with the half and whole duration.
-constexpr double kTimeEpsilon = 1e-5;
 
 std::uint8_t opacityAt(double progress) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(progress, 0.0, 1.0) * 255));

@@ -109,7 +109,7 @@ void Node::removeChild(Node* child, bool cleanup) {
   }
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
-  detachChild(child, static_cast<std::size_t>(it - children_.begin()), cleanup);
+  detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -126,10 +126,10 @@ void Node::removeAllChildren() {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-  while (!children_.empty()) detachChild(children_.back(), children_.size() - 1, cleanup);
+  while (!children_.empty()) detachChild(children_.back(), cleanup);
 }
 
-void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
   // Keep the child alive through its exit and clean-up steps.
   child->retain();
   if (running_) {
@@ -144,7 +144,6 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
     child->parent_ = nullptr;
     child->release();
   }
-  (void)index;
   child->release();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Constants.h"
 #include "base/Geometry.h"
 #include "base/Object.h"
 
@@ -141,8 +142,6 @@ class Node : public Object {
   void pauseSchedulerAndActions();
   void resumeSchedulerAndActions();
 
-  static constexpr unsigned kRepeatForever = 0xffffffffu;
-
   // ---- drawing
   // Walks the subtree in drawing order and records draw commands.
   virtual void visit(DrawList& list, const Transform& parentToWorld);
@@ -163,14 +162,14 @@ class Node : public Object {
 
  private:
   friend class Scene;
-  void detachChild(Node* child, std::size_t index, bool cleanup);
+  void detachChild(Node* child, bool cleanup);
   void insertChild(Node* child, int zOrder);
 
   Node* parent_ = nullptr;
   std::vector<Node*> children_;
   bool reorderPending_ = false;
   std::uint64_t arrival_ = 0;
-  int tag_ = -1;
+  int tag_ = kNoTag;
   int zOrder_ = 0;
 
   Vec2 position_;
@@ -184,8 +183,5 @@ class Node : public Object {
 
   bool running_ = false;
 };
-
-// A node's tag when none was given.
-constexpr int kNoTag = -1;
 
 }  // namespace kiln

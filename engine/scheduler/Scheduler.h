@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/Constants.h"
+
 namespace kiln {
 
 class Object;
@@ -20,9 +22,6 @@ class Object;
 class Scheduler {
  public:
   using Callback = std::function<void(float elapsed)>;
-  static constexpr unsigned kRepeatForever = 0xffffffffu;
-  // Slack for comparing accumulated frame times with due times.
-  static constexpr double kTimeEpsilon = 1e-5;
 
   Scheduler() = default;
   Scheduler(const Scheduler&) = delete;

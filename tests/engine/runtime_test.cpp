@@ -135,7 +135,7 @@ TEST_F(RuntimeTest, TwoRuntimesOneAfterTheOtherSeeNoStateOfEachOther) {
   Scene* scene = Scene::create();
   first.runWithScene(scene);
   first.scheduler().schedule(
-      scene, "tick", [&](float) { ++firstTimerRuns; }, 0, Scheduler::kRepeatForever, 0, false);
+      scene, "tick", [&](float) { ++firstTimerRuns; }, 0, kRepeatForever, 0, false);
   std::vector<Scene*> firstEngineScenes;
   first.addListener([&](const EngineEvent& event) {
     if (event.kind == EngineEvent::Kind::SceneChanged) firstEngineScenes.push_back(event.scene);

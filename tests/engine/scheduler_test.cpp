@@ -52,12 +52,11 @@ TEST_P(SchedulerTiming, FiresOnTheFrameItsTimeIsReached) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SchedulerTiming,
-    ::testing::Values(
-        TimerCase{"every second", 1.0f, Scheduler::kRepeatForever, 0, 3.1, {60, 120, 180}},
-        TimerCase{"once after a delay", 0, 0, 0.5f, 2, {30}},
-        TimerCase{"delay then two repeats", 0.25f, 2, 1.0f, 3, {60, 75, 90}},
-        TimerCase{"every frame three times", 0, 2, 0, 1, {1, 2, 3}},
-        TimerCase{"interval shorter than a frame", 0.01f, 3, 0, 1, {1, 2, 2, 3}}),
+    ::testing::Values(TimerCase{"every second", 1.0f, kRepeatForever, 0, 3.1, {60, 120, 180}},
+                      TimerCase{"once after a delay", 0, 0, 0.5f, 2, {30}},
+                      TimerCase{"delay then two repeats", 0.25f, 2, 1.0f, 3, {60, 75, 90}},
+                      TimerCase{"every frame three times", 0, 2, 0, 1, {1, 2, 3}},
+                      TimerCase{"interval shorter than a frame", 0.01f, 3, 0, 1, {1, 2, 2, 3}}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
