@@ -8,6 +8,11 @@ bash tools/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 export JAVA_HOME=${JAVA_HOME:-$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")}
 
+# Every C++ file as clang-format writes it with the repo's .clang-format; one that is not
+# fails the run, naming the file and line.
+echo "== format"
+git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 for preset in release asan; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null
