@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/Log.h"
+#include "bridge/AnalyticsLog.h"
 #include "bridge/JNItools.h"
 #include "bridge/NativeEntries.h"
 #include "corner/CornerRequests.h"
@@ -77,12 +78,7 @@ bool WebHost::callStatic(const std::string& className, const std::string& method
     return true;
   }
   if (game && is("sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V") && args.size() == 2) {
-    std::string path = kiln::FileSystem::instance().writableFolder() + "analytics.log";
-    if (std::FILE* f = std::fopen(path.c_str(), "a")) {
-      std::fprintf(f, "%.3f\t%d\t%s\n", kiln::Engine::instance().totalTime(), args[1].number,
-                   args[0].text.c_str());
-      std::fclose(f);
-    }
+    appendAnalyticsLine(args[0].text, args[1].number);
     return true;
   }
   if (game && is("isNetWorkOk", "()Z")) {

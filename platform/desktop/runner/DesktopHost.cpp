@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/Log.h"
+#include "bridge/AnalyticsLog.h"
 #include "bridge/JNItools.h"
 #include "bridge/NativeEntries.h"
 #include "corner/CornerRequests.h"
@@ -51,12 +52,7 @@ bool DesktopHost::callStatic(const std::string& className, const std::string& me
     return true;
   }
   if (game && is("sendMSG_UmengAnalytics", "(Ljava/lang/String;I)V") && args.size() == 2) {
-    std::string path = kiln::FileSystem::instance().writableFolder() + "analytics.log";
-    if (std::FILE* f = std::fopen(path.c_str(), "a")) {
-      std::fprintf(f, "%.3f\t%d\t%s\n", kiln::Engine::instance().totalTime(), args[1].number,
-                   args[0].text.c_str());
-      std::fclose(f);
-    }
+    appendAnalyticsLine(args[0].text, args[1].number);
     return true;
   }
   if (game && is("isNetWorkOk", "()Z")) {
