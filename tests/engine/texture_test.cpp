@@ -15,37 +15,19 @@
 #include "render/TextureCache.h"
 #include "resource/FileSystem.h"
 #include "sprite/Sprite.h"
+#include "support/PictureFiles.h"
 #include "testing/Harness.h"
 
 using namespace kiln;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::Bytes;
+using testsupport::pngChunk;
+using testsupport::put32;
 
 // ---- a PNG writer of its own (stored deflate blocks), so that the decoder is tested on
 // files that our encoder did not make, in every colour type and bit depth.
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void put32(Bytes& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void chunk(Bytes& out, const char* type, const Bytes& data) {
-  put32(out, static_cast<std::uint32_t>(data.size()));
-  Bytes body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  put32(out, crc32(body.data(), body.size()));
-}
 
 Bytes zlibStored(const Bytes& raw) {
   Bytes out = {0x78, 0x01};
@@ -75,16 +57,16 @@ Bytes makePng(int width, int height, int bitDepth, int colorType, const std::vec
   put32(header, height);
   header.insert(header.end(), {static_cast<std::uint8_t>(bitDepth),
                                static_cast<std::uint8_t>(colorType), 0, 0, 0});
-  chunk(out, "IHDR", header);
-  if (!palette.empty()) chunk(out, "PLTE", palette);
-  if (!transparency.empty()) chunk(out, "tRNS", transparency);
+  pngChunk(out, "IHDR", header);
+  if (!palette.empty()) pngChunk(out, "PLTE", palette);
+  if (!transparency.empty()) pngChunk(out, "tRNS", transparency);
   Bytes raw;
   for (const Bytes& row : rows) {
     raw.push_back(0);
     raw.insert(raw.end(), row.begin(), row.end());
   }
-  chunk(out, "IDAT", zlibStored(raw));
-  chunk(out, "IEND", {});
+  pngChunk(out, "IDAT", zlibStored(raw));
+  pngChunk(out, "IEND", {});
   return out;
 }
 

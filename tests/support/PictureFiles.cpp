@@ -15,18 +15,6 @@ namespace testsupport {
 
 namespace {
 
-void put32(Bytes& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void chunk(Bytes& out, const char* type, const Bytes& data) {
-  put32(out, static_cast<std::uint32_t>(data.size()));
-  Bytes body(type, type + 4);
-  body.insert(body.end(), data.begin(), data.end());
-  out.insert(out.end(), body.begin(), body.end());
-  put32(out, static_cast<std::uint32_t>(::crc32(0, body.data(), static_cast<uInt>(body.size()))));
-}
-
 // zlib data of `size` zero bytes, made a piece at a time.
 Bytes deflatedZeros(std::size_t size) {
   z_stream stream = {};
@@ -75,6 +63,18 @@ std::vector<jpeg_scan_info> everyBandAlone() {
 
 }  // namespace
 
+void put32(Bytes& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void pngChunk(Bytes& out, const char* type, const Bytes& data) {
+  put32(out, static_cast<std::uint32_t>(data.size()));
+  Bytes body(type, type + 4);
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  put32(out, static_cast<std::uint32_t>(::crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
 Bytes pngStart(std::uint32_t width, std::uint32_t height, int bitDepth, int colorType) {
   Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
@@ -82,14 +82,14 @@ Bytes pngStart(std::uint32_t width, std::uint32_t height, int bitDepth, int colo
   put32(header, height);
   header.insert(header.end(), {static_cast<std::uint8_t>(bitDepth),
                                static_cast<std::uint8_t>(colorType), 0, 0, 0});
-  chunk(out, "IHDR", header);
+  pngChunk(out, "IHDR", header);
   return out;
 }
 
 Bytes blackPng(std::uint32_t width, std::uint32_t height) {
   Bytes out = pngStart(width, height, 1, 0);
-  chunk(out, "IDAT", deflatedZeros(std::size_t{height} * (1 + (width + 7) / 8)));
-  chunk(out, "IEND", {});
+  pngChunk(out, "IDAT", deflatedZeros(std::size_t{height} * (1 + (width + 7) / 8)));
+  pngChunk(out, "IEND", {});
   return out;
 }
 

@@ -11,6 +11,11 @@ namespace testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The pieces a PNG is made of: a big-endian 32-bit number, and a chunk (length, type, data,
+// CRC) appended to `out`.
+void put32(Bytes& out, std::uint32_t v);
+void pngChunk(Bytes& out, const char* type, const Bytes& data);
+
 // A PNG signature and header chunk, nothing after it.
 Bytes pngStart(std::uint32_t width, std::uint32_t height, int bitDepth, int colorType);
 // A whole, valid black-and-white PNG (1 bit a pixel, all black): a few kilobytes that decode
