@@ -129,6 +129,12 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+// A valid 4096 x 4096 JPEG, made once before any child process is forked.
+const Bytes& bigJpeg() {
+  static const Bytes file = jpeg(4096, 4096);
+  return file;
+}
+
 // Runs `work` in a child process that may take only `headroom` bytes more address space
 // than this one has now, and returns the child's exit status (work's result, 91 when an
 // exception escaped it, or a signal).
@@ -161,7 +167,10 @@ int inLittleMemory(std::size_t headroom, int (*work)()) {
 TEST(ImageLimits, BombsAndAllocationFailuresAreFailuresNotAborts) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator reserves more than any limit";
   cases();
+  bigJpeg();
   // 24 MiB more than now: enough for every refusal, far too little for a 4096 x 4096 picture.
+  // The big pictures are 64 MiB each, past the largest size glibc may serve from memory this
+  // process freed earlier, so the check holds whatever tests ran before it.
   int status = inLittleMemory(24u << 20, [] {
     int failures = 0;
     for (const Case& c : cases()) {
@@ -178,9 +187,9 @@ TEST(ImageLimits, BombsAndAllocationFailuresAreFailuresNotAborts) {
       std::fprintf(stderr, "4096 x 4096 PNG in little memory: \"%s\"\n", error.c_str());
       ++failures;
     }
-    image = decodeImage(jpeg(4096, 2048), AlphaKind::Straight, &error);
+    image = decodeImage(bigJpeg(), AlphaKind::Straight, &error);
     if (image || error != "out of memory") {
-      std::fprintf(stderr, "4096 x 2048 JPEG in little memory: \"%s\"\n", error.c_str());
+      std::fprintf(stderr, "4096 x 4096 JPEG in little memory: \"%s\"\n", error.c_str());
       ++failures;
     }
     // A file larger than the memory left cannot be read, like a missing one.
