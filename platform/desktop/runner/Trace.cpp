@@ -24,13 +24,136 @@ double now() {
   return std::round(t * 1e6) / 1e6;
 }
 
-// Starts an event object with its time and kind; the caller adds fields and ends it.
-void begin(JsonWriter& w, const char* ev) {
+// One trace line: the time and the kind, then the fields that `fields` writes.
+template <typename Fields>
+std::string eventLine(const char* ev, Fields fields) {
+  rapidjson::StringBuffer b;
+  JsonWriter w(b);
   w.StartObject();
   w.Key("t");
   w.Double(now());
   w.Key("ev");
   w.String(ev);
+  fields(w);
+  w.EndObject();
+  return b.GetString();
+}
+
+void field(JsonWriter& w, const char* key, const std::string& value) {
+  w.Key(key);
+  writeString(w, value);
+}
+
+// ---- one writer per event kind, each with its fields in the order the trace shows them
+
+std::string logLine(const std::string& message) {
+  return eventLine("log", [&](JsonWriter& w) { field(w, "msg", message); });
+}
+
+std::string sceneLine(const kiln::Scene* scene) {
+  return eventLine("scene", [&](JsonWriter& w) {
+    field(w, "layer", scene ? scene->firstLayerClassName() : "");
+  });
+}
+
+std::string engineLine(kiln::EngineEvent::Kind kind) {
+  using Kind = kiln::EngineEvent::Kind;
+  const char* op = kind == Kind::Paused ? "pause" : kind == Kind::Resumed ? "resume" : "end";
+  return eventLine("engine", [&](JsonWriter& w) {
+    w.Key("op");
+    w.String(op);
+  });
+}
+
+// `served` names the file played when the locale overlay served another one than asked for.
+void servedField(JsonWriter& w, const kiln::AudioEvent& e) {
+  if (!e.served.empty()) field(w, "served", e.served);
+}
+
+// Rounded, so that the float's last digits stay out of the trace.
+void volumeField(JsonWriter& w, float volume) {
+  w.Key("volume");
+  w.Double(std::round(volume * 1000) / 1000);
+}
+
+// A play always names its file and whether it loops; stop, pause and resume name none.
+std::string musicLine(const kiln::AudioEvent& e) {
+  const bool play = e.op == "play", volume = e.op == "volume";
+  return eventLine("music", [&](JsonWriter& w) {
+    field(w, "op", e.op);
+    if (play || (!volume && !e.file.empty())) field(w, "file", e.file);
+    servedField(w, e);
+    if (play) {
+      w.Key("loop");
+      w.Bool(e.loop);
+    }
+    if (volume) volumeField(w, e.volume);
+  });
+}
+
+// Every effect call names its file but stopAll and volume, which concern all effects; play
+// and stop name the effect's id.
+std::string effectLine(const kiln::AudioEvent& e) {
+  const bool volume = e.op == "volume";
+  const bool ofOneEffect = e.op == "play" || e.op == "stop";
+  return eventLine("effect", [&](JsonWriter& w) {
+    field(w, "op", e.op);
+    if (e.op != "stopAll" && !volume) field(w, "file", e.file);
+    servedField(w, e);
+    if (ofOneEffect) {
+      w.Key("id");
+      w.Uint(e.id);
+    }
+    if (volume) volumeField(w, e.volume);
+  });
+}
+
+std::string hostLine(const HostCall& call) {
+  return eventLine("host", [&](JsonWriter& w) {
+    field(w, "class", call.className);
+    field(w, "method", call.method);
+    field(w, "sig", call.signature);
+    w.Key("args");
+    w.StartArray();
+    for (const HostArgument& a : call.args) {
+      if (a.kind == HostArgument::Kind::String)
+        writeString(w, a.text);
+      else
+        w.Int(a.number);
+    }
+    w.EndArray();
+    w.Key("found");
+    w.Bool(call.found);
+  });
+}
+
+std::string settingLine(const kiln::SettingsEvent& e) {
+  return eventLine("setting", [&](JsonWriter& w) {
+    field(w, "key", e.key);
+    w.Key("value");
+    writeValue(w, e.value);
+  });
+}
+
+std::string flushLine() {
+  return eventLine("flush", [](JsonWriter&) {});
+}
+
+std::string httpLine(const kiln::HttpRequestInfo& r) {
+  return eventLine("http", [&](JsonWriter& w) {
+    w.Key("method");
+    w.String(kiln::httpMethodName(r.method));
+    field(w, "url", r.url);
+    field(w, "tag", r.tag);
+  });
+}
+
+std::string pageLine(const CornerPage::Event& e) {
+  return eventLine("page", [&](JsonWriter& w) {
+    field(w, "name", e.name);
+    w.Key("op");
+    w.String(e.opened ? "open" : "close");
+  });
 }
 
 }  // namespace
@@ -75,126 +198,22 @@ bool Trace::open(const std::string& path, std::string& error) {
     error = "fennerwick: cannot write the trace \"" + path + "\": " + std::strerror(errno);
     return false;
   }
-  logListener_ = kiln::addLogListener([this](const std::string& line) {
-    rapidjson::StringBuffer b;
-    JsonWriter w(b);
-    begin(w, "log");
-    w.Key("msg");
-    writeString(w, line);
-    w.EndObject();
-    write(b.GetString());
-  });
+  logListener_ = kiln::addLogListener([this](const std::string& line) { write(logLine(line)); });
   engineListener_ = kiln::Engine::instance().addListener([this](const kiln::EngineEvent& e) {
-    rapidjson::StringBuffer b;
-    JsonWriter w(b);
-    if (e.kind == kiln::EngineEvent::Kind::SceneChanged) {
-      begin(w, "scene");
-      w.Key("layer");
-      writeString(w, e.scene ? e.scene->firstLayerClassName() : "");
-    } else {
-      begin(w, "engine");
-      w.Key("op");
-      w.String(e.kind == kiln::EngineEvent::Kind::Paused    ? "pause"
-               : e.kind == kiln::EngineEvent::Kind::Resumed ? "resume"
-                                                            : "end");
-    }
-    w.EndObject();
-    write(b.GetString());
+    write(e.kind == kiln::EngineEvent::Kind::SceneChanged ? sceneLine(e.scene)
+                                                          : engineLine(e.kind));
   });
   audioListener_ = kiln::AudioEngine::instance().addListener([this](const kiln::AudioEvent& e) {
-    rapidjson::StringBuffer b;
-    JsonWriter w(b);
-    bool music = e.kind == kiln::AudioEvent::Kind::Music;
-    begin(w, music ? "music" : "effect");
-    w.Key("op");
-    writeString(w, e.op);
-    if (!(!music && e.op == "stopAll") && !(music && e.op != "play" && e.file.empty()) &&
-        e.op != "volume") {
-      w.Key("file");
-      writeString(w, e.file);
-    }
-    if (!e.served.empty()) {
-      w.Key("served");
-      writeString(w, e.served);
-    }
-    if (music && e.op == "play") {
-      w.Key("loop");
-      w.Bool(e.loop);
-    }
-    if (!music && (e.op == "play" || e.op == "stop")) {
-      w.Key("id");
-      w.Uint(e.id);
-    }
-    if (e.op == "volume") {
-      w.Key("volume");
-      w.Double(std::round(e.volume * 1000) / 1000);
-    }
-    w.EndObject();
-    write(b.GetString());
+    write(e.kind == kiln::AudioEvent::Kind::Music ? musicLine(e) : effectLine(e));
   });
-  hostListener_ = addHostCallListener([this](const HostCall& call) {
-    rapidjson::StringBuffer b;
-    JsonWriter w(b);
-    begin(w, "host");
-    w.Key("class");
-    writeString(w, call.className);
-    w.Key("method");
-    writeString(w, call.method);
-    w.Key("sig");
-    writeString(w, call.signature);
-    w.Key("args");
-    w.StartArray();
-    for (const HostArgument& a : call.args) {
-      if (a.kind == HostArgument::Kind::String)
-        writeString(w, a.text);
-      else
-        w.Int(a.number);
-    }
-    w.EndArray();
-    w.Key("found");
-    w.Bool(call.found);
-    w.EndObject();
-    write(b.GetString());
-  });
+  hostListener_ = addHostCallListener([this](const HostCall& call) { write(hostLine(call)); });
   settingsListener_ = kiln::Settings::instance().addListener([this](const kiln::SettingsEvent& e) {
-    rapidjson::StringBuffer b;
-    JsonWriter w(b);
-    if (e.kind == kiln::SettingsEvent::Kind::Flush) {
-      begin(w, "flush");
-    } else {
-      begin(w, "setting");
-      w.Key("key");
-      writeString(w, e.key);
-      w.Key("value");
-      writeValue(w, e.value);
-    }
-    w.EndObject();
-    write(b.GetString());
+    write(e.kind == kiln::SettingsEvent::Kind::Flush ? flushLine() : settingLine(e));
   });
-  httpListener_ = kiln::HttpClient::instance().addListener([this](const kiln::HttpRequestInfo& r) {
-    rapidjson::StringBuffer b;
-    JsonWriter w(b);
-    begin(w, "http");
-    w.Key("method");
-    w.String(kiln::httpMethodName(r.method));
-    w.Key("url");
-    writeString(w, r.url);
-    w.Key("tag");
-    writeString(w, r.tag);
-    w.EndObject();
-    write(b.GetString());
-  });
-  pageListener_ = CornerPage::addListener([this](const CornerPage::Event& e) {
-    rapidjson::StringBuffer b;
-    JsonWriter w(b);
-    begin(w, "page");
-    w.Key("name");
-    writeString(w, e.name);
-    w.Key("op");
-    w.String(e.opened ? "open" : "close");
-    w.EndObject();
-    write(b.GetString());
-  });
+  httpListener_ = kiln::HttpClient::instance().addListener(
+      [this](const kiln::HttpRequestInfo& r) { write(httpLine(r)); });
+  pageListener_ =
+      CornerPage::addListener([this](const CornerPage::Event& e) { write(pageLine(e)); });
   return true;
 }
 
