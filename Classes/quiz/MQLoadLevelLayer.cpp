@@ -11,8 +11,6 @@ namespace {
 
 // ---- data tables
 
-enum LevelId { kChristmasTree = 1, kWuffles = 2, kDrinks = 3, kWordQuiz = 4 };
-
 constexpr float kQuizWait = 1.5f;
 constexpr float kUnitWait = 0.01f;
 

@@ -10,6 +10,8 @@ class Scene;
 // tree, 2 the wuffles, 3 the drinks (after 0.01 s), 4 a new word quiz (after 1.5 s).
 class MQLoadLevelLayer : public kiln::Layer {
  public:
+  enum Level { kChristmasTree = 1, kWuffles = 2, kDrinks = 3, kWordQuiz = 4 };
+
   static kiln::Scene* scene(int level);
   using kiln::Layer::init;
   virtual bool init(int level);

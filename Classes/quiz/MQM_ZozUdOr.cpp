@@ -1,6 +1,7 @@
 #include "quiz/MQM_ZozUdOr.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "action/Actions.h"
@@ -66,6 +67,7 @@ const Slot kSlotTable[MQM_ZozUdOr::kSlots] = {
     {3.0f / 6, 0.15f, 5}, {4.15f / 6, 0.335f, 3}, {8.0f / 9, 0.5f, 1},    {8.0f / 9, 0.15f, 5},
 };
 constexpr int kTopSlots[] = {0, 3, 6};
+constexpr int kTopSlotCount = static_cast<int>(std::size(kTopSlots));
 constexpr int kTopZ = 1;
 
 // Object pictures drawn at their own scale on the sign; any other picture at 1.1.
@@ -82,25 +84,92 @@ constexpr std::string_view kDoubleDeckerFrame = "pub_unit12_double_word.png";
 constexpr float kDoubleDeckerScale = 0.9f;
 constexpr float kDefaultPictureScale = 1.1f;
 
+// A sign: the object picture in its upper part (drawn over the board on the right sign only,
+// which the picture's tag marks), the stick behind the board.
 constexpr float kSignScale = 0.6f;
+constexpr kiln::Vec2 kPicturePlace = {0.5f, 0.75f};  // fractions of the board
+constexpr int kRightPictureZ = 1, kWrongPictureZ = 0;
 constexpr int kPictureTag = 1;
+constexpr kiln::Vec2 kStickPlace = {0.5f, 0.3f};
+constexpr int kStickZ = -1;
 constexpr int kStickTag = 1001;
-constexpr int kSpeakerTag = 1;
+// A tap counts in the middle three fifths of the board's upper half.
+constexpr float kHitWidth = 0.6f, kHitHeight = 0.5f;
+
+// The questions: three stages of four; the signs each stage shows.
+constexpr int kQuestionsPerStage = 4;
+constexpr int kSignsOfStage[] = {3, 3, 5};
+constexpr int kTriesPerQuestion = 2;
+
+// The quiz takes touches at the default priority without swallowing them.
+constexpr int kTouchPriority = 0;
+
+// The layer's own drawing order, back to front.
+constexpr int kBackgroundZ = 0;
+constexpr int kLogoPlace = 6;  // an index of the base layer's logo places
+constexpr int kLogoZ = 0;
+constexpr int kSoundMenuZ = 0;
+constexpr int kCrossZ = 10;
+constexpr int kGreyStarsZ = 200, kGoldStarsZ = 201;
 constexpr int kWinLayerZ = 300;
 
-constexpr float kMove = 0.5f;
+// The sound button slides in from the left edge, three quarters up, and shows nine tenths
+// of itself; the speaker on it pulses when the word is spoken.
+constexpr kiln::Color3 kPressedTint = {166, 166, 166};
+constexpr float kSoundButtonScale = 0.7f;
+constexpr float kSoundButtonHeight = 0.75f;  // a fraction of the window
+constexpr float kSoundButtonShown = 0.9f;    // a fraction of the button
+constexpr float kSoundButtonSlideSeconds = 0.1f;
+constexpr int kSpeakerZ = 0;
+constexpr int kSpeakerTag = 1;
+constexpr float kPulseStepSeconds = 0.2f;
+constexpr float kPulseSmall = 0.9f, kPulseLarge = 1.1f, kPulseRest = 1.0f;
+
+// The word board above the signs, as fractions of the window.
+constexpr kiln::Vec2 kWordBoardPlace = {0.5f, 0.81f};
+constexpr float kWordBoardScale = 0.5f;
+
+// A row of twelve stars across the top, one turned gold per question answered right.
+constexpr std::size_t kStarBatchCapacity = 29;
+constexpr float kStarSpacing = 70.0f;
+constexpr kiln::Vec2 kFirstStarOffset = {-385, 320};  // from the window's centre
+constexpr float kStarScale = 0.7f;
+constexpr int kStarZ = 1;
+
+// The cross over a wrong sign: it wobbles 20 degrees each way, a quarter second a swing.
+constexpr float kCrossScale = 0.5f;
+constexpr float kCrossHeight = 0.25f;  // above the sign's foot, a fraction of its height
+constexpr float kCrossSwingSeconds = 0.25f;
+constexpr float kCrossSwingDegrees = 20;
+
+// Pauses of the question cycle, in seconds.
+constexpr float kMove = 0.5f;  // a sign rising or sinking
+constexpr float kFirstQuestionDelay = 0.5f;
+constexpr float kAskToSpeak = 0.5f, kSpeakToTouch = 0.5f;
+constexpr float kReplayPause = 0.5f;
+constexpr float kRightToSink = 0.5f, kSinkToNextQuestion = 1.5f;
+constexpr float kGiveUpToNextQuestion = 2.5f;
+constexpr float kWrongToSink = 1.0f, kSinkToTouch = 1.0f;
+constexpr float kReshuffleDelay = 1.0f, kSinkToNewSlots = 1.0f, kNewSlotsToTouch = 0.5f;
+constexpr float kBreakFrameSeconds = 1.0f / 14;
 constexpr float kAnswerSeconds = 8.0f;
 constexpr const char* kTimerKey = "tsu_Timer";
+constexpr float kStartTimer = 1;  // what beginTimer hands the timer: start, do not reshuffle
+
+// The win screen's continue button leads to a new quiz through the loader, fading in colour.
+constexpr float kFadeSeconds = 1.0f;
+constexpr kiln::Color3 kFadeColor = {127, 255, 146};
 
 long randomBelow(int range) {
   return kiln::random48() % range;
 }
 
 kiln::Sequence* pulse() {
-  return kiln::Sequence::create(
-      {kiln::ScaleTo::create(0.2f, 0.9f), kiln::ScaleTo::create(0.2f, 1.1f),
-       kiln::ScaleTo::create(0.2f, 0.9f), kiln::ScaleTo::create(0.2f, 1.1f),
-       kiln::ScaleTo::create(0.2f, 1.0f)});
+  return kiln::Sequence::create({kiln::ScaleTo::create(kPulseStepSeconds, kPulseSmall),
+                                 kiln::ScaleTo::create(kPulseStepSeconds, kPulseLarge),
+                                 kiln::ScaleTo::create(kPulseStepSeconds, kPulseSmall),
+                                 kiln::ScaleTo::create(kPulseStepSeconds, kPulseLarge),
+                                 kiln::ScaleTo::create(kPulseStepSeconds, kPulseRest)});
 }
 
 kiln::MoveBy* rise(const kiln::Node* sign) {
@@ -137,7 +206,7 @@ bool MQM_ZozUdOr::init() {
   const float w = size.width, h = size.height;
   if (kiln::Sprite* background = kiln::Sprite::create(kBackground)) {
     background->setPosition(w / 2, h / 2);
-    addChild(background, 0);
+    addChild(background, kBackgroundZ);
   }
   for (const Ground& ground : kGround) {
     if (kiln::Sprite* strip = kiln::Sprite::createWithFrameName(ground.frame)) {
@@ -147,52 +216,55 @@ bool MQM_ZozUdOr::init() {
       addChild(strip, ground.z);
     }
   }
-  addWuffleLogo(this, 6, 0, true);
+  addWuffleLogo(this, kLogoPlace, kLogoZ, true);
 
   kiln::Sprite* normal = kiln::Sprite::create(kSoundButton);
   kiln::Sprite* pressed = kiln::Sprite::create(kSoundButton);
-  if (pressed) pressed->setColor({166, 166, 166});
+  if (pressed) pressed->setColor(kPressedTint);
   soundButton_ = kiln::MenuItem::create(normal, pressed,
                                         [this](kiln::MenuItem* item) { menuSoundCallback(item); });
   if (soundButton_) {
     kiln::Size item = soundButton_->getContentSize();
-    soundButton_->setScale(0.7f);
+    soundButton_->setScale(kSoundButtonScale);
     soundButton_->setAnchorPoint({0, 0});
-    soundButton_->setPosition(-item.width, h * 0.75f);
-    soundButton_->runAction(kiln::MoveBy::create(0.1f, {item.width * 0.9f, 0}));
+    soundButton_->setPosition(-item.width, h * kSoundButtonHeight);
+    soundButton_->runAction(
+        kiln::MoveBy::create(kSoundButtonSlideSeconds, {item.width * kSoundButtonShown, 0}));
     if ((speaker_ = kiln::Sprite::create(kSpeaker))) {
       speaker_->setAnchorPoint({0.5f, 0.5f});
       speaker_->setPosition(item.width / 2, item.height / 2);
-      soundButton_->addChild(speaker_, 0, kSpeakerTag);
+      soundButton_->addChild(speaker_, kSpeakerZ, kSpeakerTag);
       speaker_->runAction(pulse());
     }
     kiln::Menu* menu = kiln::Menu::createWithItem(soundButton_);
     menu->setPosition(0, 0);
-    addChild(menu, 0);
+    addChild(menu, kSoundMenuZ);
   }
 
   if ((cross_ = kiln::Sprite::create(PersonalApiCG::modelGetSystemPath(kCross)))) {
     cross_->setPosition(0, 0);
     cross_->setVisible(false);
-    addChild(cross_, 10);
+    addChild(cross_, kCrossZ);
   }
 
-  kiln::BatchNode* grey = kiln::BatchNode::create(kGreyStar, 29);
-  kiln::BatchNode* gold = kiln::BatchNode::create(kGoldStar, 29);
+  kiln::BatchNode* grey = kiln::BatchNode::create(kGreyStar, kStarBatchCapacity);
+  kiln::BatchNode* gold = kiln::BatchNode::create(kGoldStar, kStarBatchCapacity);
   if (grey) {
-    addChild(grey, 200, kGreyStarsTag);
+    addChild(grey, kGreyStarsZ, kGreyStarsTag);
+    // Each grey star's tag is its question's number, from 1.
     for (int i = 1; i <= kQuestions; ++i) {
       if (kiln::Sprite* star = kiln::Sprite::create(kGreyStar)) {
-        star->setPosition(w / 2 + 70.0f * (i - 1) - 385, h / 2 + 320);
-        star->setScale(0.7f);
-        grey->addChild(star, 1, i);
+        star->setPosition(w / 2 + kStarSpacing * (i - 1) + kFirstStarOffset.x,
+                          h / 2 + kFirstStarOffset.y);
+        star->setScale(kStarScale);
+        grey->addChild(star, kStarZ, i);
       }
     }
   }
-  if (gold) addChild(gold, 201, kGoldStarsTag);
+  if (gold) addChild(gold, kGoldStarsZ, kGoldStarsTag);
 
-  runAction(kiln::Sequence::create(
-      {kiln::DelayTime::create(0.5f), kiln::CallFunc::create([this] { startGame(); })}));
+  runAction(kiln::Sequence::create({kiln::DelayTime::create(kFirstQuestionDelay),
+                                    kiln::CallFunc::create([this] { startGame(); })}));
   return true;
 }
 
@@ -242,18 +314,17 @@ void MQM_ZozUdOr::onExit() {
 }
 
 void MQM_ZozUdOr::registerWithTouchDispatcher() {
-  kiln::Engine::instance().touchDispatcher().addHandler(this, 0, false, this);
+  kiln::Engine::instance().touchDispatcher().addHandler(this, kTouchPriority, false, this);
 }
 
 // ---- touch
 
 bool MQM_ZozUdOr::inHitRect(const kiln::Sprite* sign, kiln::Vec2 p) const {
-  // The middle three fifths of the board's upper half.
   kiln::Vec2 at = sign->getPosition();
   kiln::Size size = sign->getContentSize();
   float s = sign->getScale();
-  kiln::Rect hit{{at.x - 0.3f * size.width * s, at.y},
-                 {0.6f * size.width * s, 0.5f * size.height * s}};
+  kiln::Rect hit{{at.x - kHitWidth / 2 * size.width * s, at.y},
+                 {kHitWidth * size.width * s, kHitHeight * size.height * s}};
   return hit.containsPoint(p);
 }
 
@@ -285,14 +356,11 @@ void MQM_ZozUdOr::startGame() {
     rightSign_ = nullptr;
     wrongSigns_.clear();
   }
-  if (questionCount_ >= 4 && questionCount_ <= 7)
-    stage_ = 1;
-  else if (questionCount_ >= 8 && questionCount_ <= 11)
-    stage_ = 2;
-  else if (questionCount_ > 11) {
+  if (questionCount_ >= kQuestions) {
     gameOver();
     return;
   }
+  stage_ = questionCount_ / kQuestionsPerStage;
   if (wordCount_ == 0) {
     kiln::log("MQM_ZozUdOr: the word list is empty");
     gameOver();
@@ -300,9 +368,9 @@ void MQM_ZozUdOr::startGame() {
   }
   runAction(kiln::Sequence::create({
       kiln::CallFunc::create([this] { askQuestion(); }),
-      kiln::DelayTime::create(0.5f),
+      kiln::DelayTime::create(kAskToSpeak),
       kiln::CallFunc::create([this] { playonTvSound1(nullptr); }),
-      kiln::DelayTime::create(0.5f),
+      kiln::DelayTime::create(kSpeakToTouch),
       kiln::CallFunc::create([this] { openTouch(); }),
   }));
   wrongTryCount_ = 0;
@@ -310,7 +378,7 @@ void MQM_ZozUdOr::startGame() {
 
 int MQM_ZozUdOr::signCount() const {
   // Never more signs than words: each sign shows a different word.
-  return std::min(stage_ == 2 ? 5 : 3, wordCount_);
+  return std::min(kSignsOfStage[stage_], wordCount_);
 }
 
 void MQM_ZozUdOr::askQuestion() {
@@ -322,10 +390,10 @@ void MQM_ZozUdOr::askQuestion() {
   if (stage_ == 0) {
     long a, b, c;
     while (true) {
-      a = randomBelow(3);
-      b = randomBelow(3);
+      a = randomBelow(kTopSlotCount);
+      b = randomBelow(kTopSlotCount);
       if (a == b) continue;
-      c = randomBelow(3);
+      c = randomBelow(kTopSlotCount);
       if (c == a || c == b) continue;
       break;
     }
@@ -353,7 +421,7 @@ void MQM_ZozUdOr::askQuestion() {
 void MQM_ZozUdOr::randomPositionIndex() {
   slotChoice_.fill(-1);
   slotDepth_.fill(-1);
-  const int count = stage_ == 2 ? 5 : 3;
+  const int count = kSignsOfStage[stage_];
   for (int i = 0; i < count; ++i) {
     int slot;
     do {
@@ -399,15 +467,15 @@ kiln::Sprite* MQM_ZozUdOr::buildSign(int word, bool right) {
   }
   if (picture) {
     picture->setScale(scale);
-    picture->setPosition(size.width * 0.5f, size.height * 0.75f);
+    picture->setPosition(size.width * kPicturePlace.x, size.height * kPicturePlace.y);
     if (right)
-      sign->addChild(picture, 1, kPictureTag);
+      sign->addChild(picture, kRightPictureZ, kPictureTag);
     else
-      sign->addChild(picture, 0);
+      sign->addChild(picture, kWrongPictureZ);
   }
   if (kiln::Sprite* stick = kiln::Sprite::createWithFrameName(kStickFrame)) {
-    stick->setPosition(size.width * 0.5f, size.height * 0.3f);
-    sign->addChild(stick, -1, kStickTag);
+    stick->setPosition(size.width * kStickPlace.x, size.height * kStickPlace.y);
+    sign->addChild(stick, kStickZ, kStickTag);
   }
   sign->setScale(kSignScale);
   sign->setTag(word);
@@ -446,7 +514,8 @@ void MQM_ZozUdOr::playonTvSound1(kiln::Node* sprite) {
   if (speaker_) speaker_->runAction(pulse());
   if (rightWord_ < 0 || rightWord_ >= wordCount_) return;
   kiln::Size size = kiln::Engine::instance().visibleSize();
-  showWord(wordIds()[rightWord_], {size.width * 0.5f, size.height * 0.81f}, 0.5f, false);
+  showWord(wordIds()[rightWord_], {size.width * kWordBoardPlace.x, size.height * kWordBoardPlace.y},
+           kWordBoardScale, false);
 }
 
 void MQM_ZozUdOr::menuSoundCallback(kiln::Node* sender) {
@@ -454,7 +523,7 @@ void MQM_ZozUdOr::menuSoundCallback(kiln::Node* sender) {
   canReplay_ = false;
   rightSign_->runAction(kiln::Sequence::create({
       kiln::CallFunc::create([this] { playonTvSound1(rightSign_); }),
-      kiln::DelayTime::create(0.5f),
+      kiln::DelayTime::create(kReplayPause),
       kiln::CallFunc::create([this] { setCanPlayTrue(); }),
   }));
 }
@@ -469,9 +538,9 @@ void MQM_ZozUdOr::answerRight() {
         animationOfRight();
         playSoundRightWord();
       }),
-      kiln::DelayTime::create(0.5f),
+      kiln::DelayTime::create(kRightToSink),
       kiln::CallFunc::create([this] { moveDownWrongChoices(); }),
-      kiln::DelayTime::create(1.5f),
+      kiln::DelayTime::create(kSinkToNextQuestion),
       kiln::CallFunc::create([this] { startGame(); }),
   }));
   ++questionCount_;
@@ -480,9 +549,9 @@ void MQM_ZozUdOr::answerRight() {
   kiln::Node* place = grey ? grey->getChildByTag(questionCount_) : nullptr;
   if (place && gold) {
     if (kiln::Sprite* star = kiln::Sprite::create(kGoldStar)) {
-      star->setScale(0.7f);
+      star->setScale(kStarScale);
       star->setPosition(place->getPosition());
-      gold->addChild(star, 1);
+      gold->addChild(star, kStarZ);
     }
   }
   ++starCount_;
@@ -494,32 +563,32 @@ void MQM_ZozUdOr::answerWrong(kiln::Sprite* sign) {
   kiln::AudioEngine::instance().playEffect(PersonalApiCG::modelGetSystemPath(kNoSound));
   if (cross_) {
     cross_->stopAllActions();
-    cross_->setScale(0.5f);
+    cross_->setScale(kCrossScale);
     cross_->setRotation(0);
     cross_->setPosition(sign->getPositionX(),
-                        sign->getPositionY() + sign->getContentSize().height * 0.25f);
+                        sign->getPositionY() + sign->getContentSize().height * kCrossHeight);
     cross_->runAction(kiln::Sequence::create({
         kiln::Show::create(),
-        kiln::RotateBy::create(0.25f, 20),
-        kiln::RotateBy::create(0.25f, -20),
-        kiln::RotateBy::create(0.25f, -20),
-        kiln::RotateBy::create(0.25f, 20),
+        kiln::RotateBy::create(kCrossSwingSeconds, kCrossSwingDegrees),
+        kiln::RotateBy::create(kCrossSwingSeconds, -kCrossSwingDegrees),
+        kiln::RotateBy::create(kCrossSwingSeconds, -kCrossSwingDegrees),
+        kiln::RotateBy::create(kCrossSwingSeconds, kCrossSwingDegrees),
         kiln::Hide::create(),
     }));
   }
-  if (wrongTryCount_ == 2) {
+  if (wrongTryCount_ == kTriesPerQuestion) {
     wrongTryCount_ = 0;
     ++questionCount_;
-    runAction(kiln::Sequence::create(
-        {kiln::DelayTime::create(2.5f), kiln::CallFunc::create([this] { startGame(); })}));
+    runAction(kiln::Sequence::create({kiln::DelayTime::create(kGiveUpToNextQuestion),
+                                      kiln::CallFunc::create([this] { startGame(); })}));
     return;
   }
   if (stage_ == 0) {
     sign->runAction(kiln::Sequence::create({
-        kiln::DelayTime::create(1.0f),
+        kiln::DelayTime::create(kWrongToSink),
         sink(sign),
         kiln::CallFunc::create([this] { playonTvSound1(nullptr); }),
-        kiln::DelayTime::create(1.0f),
+        kiln::DelayTime::create(kSinkToTouch),
         kiln::CallFunc::create([this] { openTouch(); }),
     }));
     return;
@@ -529,11 +598,11 @@ void MQM_ZozUdOr::answerWrong(kiln::Sprite* sign) {
 
 void MQM_ZozUdOr::runReshuffle() {
   runAction(kiln::Sequence::create({
-      kiln::DelayTime::create(1.0f),
+      kiln::DelayTime::create(kReshuffleDelay),
       kiln::CallFunc::create([this] { moveDownAll(); }),
-      kiln::DelayTime::create(1.0f),
+      kiln::DelayTime::create(kSinkToNewSlots),
       kiln::CallFunc::create([this] { resetAllPosition(); }),
-      kiln::DelayTime::create(0.5f),
+      kiln::DelayTime::create(kNewSlotsToTouch),
       kiln::CallFunc::create([this] { openTouch(); }),
   }));
 }
@@ -550,7 +619,7 @@ void MQM_ZozUdOr::animationOfRight() {
     }
   }
   std::vector<kiln::FiniteTimeAction*> steps;
-  if (kiln::FrameAnimation* animation = kiln::FrameAnimation::create(frames, 1.0f / 14)) {
+  if (kiln::FrameAnimation* animation = kiln::FrameAnimation::create(frames, kBreakFrameSeconds)) {
     steps.push_back(kiln::Animate::create(animation));
   }
   steps.push_back(kiln::Hide::create());
@@ -606,11 +675,11 @@ void MQM_ZozUdOr::resetAllPosition() {
 // ---- the answer timer
 
 void MQM_ZozUdOr::beginTimer() {
-  tsu_Timer(1);
+  tsu_Timer(kStartTimer);
 }
 
 void MQM_ZozUdOr::tsu_Timer(float elapsed) {
-  if (elapsed == 1) {
+  if (elapsed == kStartTimer) {
     schedule(
         kTimerKey, [this](float dt) { tsu_Timer(dt); }, kAnswerSeconds);
     return;
@@ -642,9 +711,9 @@ void MQM_ZozUdOr::createTheWinLayer() {
 }
 
 void MQM_ZozUdOr::buttonClickedTheWinLayer(int button) {
-  if (button != 1) return;
-  if (auto* fade =
-          kiln::TransitionFade::create(1.0f, MQLoadLevelLayer::scene(4), {127, 255, 146})) {
+  if (button != WinLayer::kContinueTag) return;
+  if (auto* fade = kiln::TransitionFade::create(
+          kFadeSeconds, MQLoadLevelLayer::scene(MQLoadLevelLayer::kWordQuiz), kFadeColor)) {
     kiln::Engine::instance().replaceScene(fade);
   }
 }

@@ -21,6 +21,7 @@ constexpr const char* kClickSound = "DuzedaRevi2/res/Publicaudio/pubBtnClickaudi
 constexpr const char* kLogoWhite = "DuzedaRevi2/res/PublicImage/logo_white.png";
 constexpr const char* kLogoBrown = "DuzedaRevi2/res/PublicImage/logo_brown.png";
 
+constexpr kiln::Vec2 kBackPoint = {60, 720};
 constexpr int kBackMenuZ = 9900;
 constexpr int kBackMenuTag = 10001;
 constexpr int kWordBoardZ = 9000;
@@ -49,8 +50,8 @@ std::string TempGameBaseLayer::unitAtlas(int level, int unit) {
 
 bool TempGameBaseLayer::init() {
   if (!Layer::init()) return false;
-  unit_ = 2;
-  level_ = 1;
+  unit_ = kWordUnit;
+  level_ = kWordLevel;
 
   kiln::Value info = kiln::readDataPlist(wordInfoFile(level_, unit_));
   if (info.isMap()) {
@@ -138,7 +139,7 @@ void TempGameBaseLayer::addBackBt() {
                              [this](kiln::MenuItem* sender) { backStudyLayer(sender); });
   if (!item) return;
   backButton_ = kiln::Menu::createWithItem(item);
-  backButton_->setPosition(60, 720);
+  backButton_->setPosition(kBackPoint);
   addChild(backButton_, kBackMenuZ, kBackMenuTag);
 }
 

@@ -52,14 +52,17 @@ class TempGameBaseLayer : public kiln::Layer {
   // The resource names the layer reads, formatted with level and unit.
   static std::string wordInfoFile(int level, int unit);
   static std::string unitAtlas(int level, int unit);
+  // The one word list the word games play.
+  static constexpr int kWordLevel = 1;
+  static constexpr int kWordUnit = 2;
 
  protected:
   ~TempGameBaseLayer() override;
 
   std::string wordValue(const std::string& word, const char* key) const;
 
-  int unit_ = 2;
-  int level_ = 1;
+  int unit_ = kWordUnit;
+  int level_ = kWordLevel;
   kiln::Sprite* logo_ = nullptr;  // owned by the parent it was added to
   kiln::ValueMap wordInfo_;
   std::vector<std::string> wordIds_;

@@ -19,9 +19,20 @@ constexpr const char* kHappyFace = "winGame/lian2.png";
 constexpr const char* kContinue = "winGame/jixujixing.png";
 constexpr const char* kWinSound = "winGame/winVoid.mp3";
 
+constexpr int kDimZ = 0;
 constexpr int kContentZ = 600;
 constexpr std::uint8_t kDimOpacity = 180;
-constexpr float kHaloTurnSeconds = 6.0f;
+constexpr float kHaloTurnSeconds = 6.0f;  // a full turn, over and over
+constexpr float kFullTurnDegrees = 360;
+
+// Where the pictures stand, in design points; the smiling face comes with three stars or more.
+constexpr kiln::Vec2 kHaloPoint = {640, 384};
+constexpr kiln::Vec2 kFinishPoint = {640, 384};
+constexpr kiln::Vec2 kTryFacePoint = {640, 600};
+constexpr kiln::Vec2 kTryWordsPoint = {645, 235};
+constexpr kiln::Vec2 kHappyFacePoint = {636, 506};
+constexpr int kHappyStars = 3;
+constexpr kiln::Vec2 kMenuPoint = {500, 120};
 
 }  // namespace
 
@@ -41,25 +52,27 @@ bool WinLayer::init(kiln::Object* target, Callback callback) {
 
 void WinLayer::createTheLayer(int stars) {
   stars_ = stars;
-  if (kiln::ColorLayer* dim = kiln::ColorLayer::create({0, 0, 0, kDimOpacity})) addChild(dim, 0);
+  if (kiln::ColorLayer* dim = kiln::ColorLayer::create({0, 0, 0, kDimOpacity}))
+    addChild(dim, kDimZ);
 
-  auto place = [this](const char* file, float x, float y, int tag) {
+  auto place = [this](const char* file, kiln::Vec2 point, int tag) {
     kiln::Sprite* sprite = kiln::Sprite::create(file);
     if (!sprite) return sprite;
-    sprite->setPosition(x, y);
+    sprite->setPosition(point);
     addChild(sprite, kContentZ, tag);
     return sprite;
   };
-  if (kiln::Sprite* halo = place(kHalo, 640, 384, kHaloTag)) {
-    halo->runAction(kiln::RepeatForever::create(kiln::RotateBy::create(kHaloTurnSeconds, 360)));
+  if (kiln::Sprite* halo = place(kHalo, kHaloPoint, kHaloTag)) {
+    halo->runAction(
+        kiln::RepeatForever::create(kiln::RotateBy::create(kHaloTurnSeconds, kFullTurnDegrees)));
   }
   if (stars < 0) return;
-  place(kFinish, 640, 384, kFinishTag);
+  place(kFinish, kFinishPoint, kFinishTag);
   if (stars == 0) {
-    place(kTryFace, 640, 600, kFaceTag);
-    place(kTryWords, 645, 235, kTryAgainTag);
-  } else if (stars >= 3) {
-    place(kHappyFace, 636, 506, kFaceTag);
+    place(kTryFace, kTryFacePoint, kFaceTag);
+    place(kTryWords, kTryWordsPoint, kTryAgainTag);
+  } else if (stars >= kHappyStars) {
+    place(kHappyFace, kHappyFacePoint, kFaceTag);
   }
 
   kiln::MenuItem* item =
@@ -68,7 +81,7 @@ void WinLayer::createTheLayer(int stars) {
   if (!item) return;
   item->setTag(kContinueTag);
   kiln::Menu* menu = kiln::Menu::createWithItem(item);
-  menu->setPosition(500, 120);
+  menu->setPosition(kMenuPoint);
   addChild(menu, kContentZ, kMenuTag);
 }
 
