@@ -323,7 +323,7 @@ void pngWrite(png_structp png, png_bytep data, png_size_t count) {
 void pngFlush(png_structp) {}
 
 bool writePngTo(PngWriteState* state, int width, int height, const std::uint8_t* rgba,
-                AlphaKind input, RowOrder rows) {
+                AlphaKind input, RowOrder rows, PngCompression compression) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &state->error, pngError, pngWarning);
   if (!png) return false;
@@ -340,6 +340,12 @@ bool writePngTo(PngWriteState* state, int width, int height, const std::uint8_t*
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
+  if (compression == PngCompression::Fast) {
+    // zlib's quickest level on unfiltered rows: a rendered frame's flat areas shrink about
+    // as well as with every filter tried, in a fraction of the time.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  }
   png_write_info(png, info);
   const std::size_t stride = std::size_t(width) * 4;
   state->row.resize(stride);
@@ -427,16 +433,16 @@ std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, AlphaKi
 }
 
 std::vector<std::uint8_t> encodePng(int width, int height, const std::uint8_t* rgba,
-                                    AlphaKind input, RowOrder rows) {
+                                    AlphaKind input, RowOrder rows, PngCompression compression) {
   if (width <= 0 || height <= 0 || !rgba) return {};
   PngWriteState state;
-  if (!writePngTo(&state, width, height, rgba, input, rows)) return {};
+  if (!writePngTo(&state, width, height, rgba, input, rows, compression)) return {};
   return std::move(state.output);
 }
 
 bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba,
-              AlphaKind input, RowOrder rows) {
-  std::vector<std::uint8_t> data = encodePng(width, height, rgba, input, rows);
+              AlphaKind input, RowOrder rows, PngCompression compression) {
+  std::vector<std::uint8_t> data = encodePng(width, height, rgba, input, rows, compression);
   if (data.empty()) {
     log("kiln: cannot encode PNG \"%s\" (%d x %d)", path.c_str(), width, height);
     return false;

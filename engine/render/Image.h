@@ -55,18 +55,26 @@ inline std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {
 // Straight RGBA to premultiplied, in place.
 void premultiplyPixels(std::vector<std::uint8_t>& rgba);
 
+// How hard a PNG is compressed; the pixels decoded are the same either way. Small is zlib's
+// default effort with libpng choosing a filter per row: for files that are kept. Fast takes
+// a fraction of the time for a larger file: for files read back once and thrown away, such
+// as a test run's screenshots.
+enum class PngCompression { Small, Fast };
+
 // Encodes RGBA pixels as an 8-bit RGBA PNG (PNG stores straight alpha: premultiplied input
 // is divided back). `rgba` holds width * height * 4 bytes in the given row order. Empty on
 // failure (no log line).
 std::vector<std::uint8_t> encodePng(int width, int height, const std::uint8_t* rgba,
                                     AlphaKind input = AlphaKind::Straight,
-                                    RowOrder rows = RowOrder::TopFirst);
+                                    RowOrder rows = RowOrder::TopFirst,
+                                    PngCompression compression = PngCompression::Small);
 
 // encodePng written to `path` (a file-system path, not a resource name) through a temporary
 // file and a rename. For screenshots: a GL frame read back with glReadPixels is
 // `writePng(path, w, h, data, AlphaKind::Premultiplied, RowOrder::BottomFirst)`.
 // Returns false with one log line naming the path on failure.
 bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba,
-              AlphaKind input = AlphaKind::Straight, RowOrder rows = RowOrder::TopFirst);
+              AlphaKind input = AlphaKind::Straight, RowOrder rows = RowOrder::TopFirst,
+              PngCompression compression = PngCompression::Small);
 
 }  // namespace kiln

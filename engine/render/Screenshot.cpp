@@ -58,11 +58,12 @@ std::optional<Image> OffscreenScreenshots::capture(Scene* scene, const FrameView
   return context_->readPixels();
 }
 
-bool OffscreenScreenshots::save(const std::string& path, Scene* scene, const FrameView& view) {
+bool OffscreenScreenshots::save(const std::string& path, Scene* scene, const FrameView& view,
+                                PngCompression compression) {
   std::optional<Image> frame = capture(scene, view);
   if (!frame) return false;
   return writePng(path, frame->width, frame->height, frame->pixels.data(), AlphaKind::Premultiplied,
-                  RowOrder::TopFirst);
+                  RowOrder::TopFirst, compression);
 }
 
 }  // namespace kiln

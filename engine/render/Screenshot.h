@@ -33,7 +33,8 @@ class OffscreenScreenshots {
   std::optional<Image> capture(Scene* scene, const FrameView& view);
   // `capture()` written as PNG to a file-system path (through a temporary file and a
   // rename). False, with one log line, on failure.
-  bool save(const std::string& path, Scene* scene, const FrameView& view);
+  bool save(const std::string& path, Scene* scene, const FrameView& view,
+            PngCompression compression = PngCompression::Small);
 
   // The renderer of the off-screen context; null before the first shot.
   GlRenderer* renderer() const { return renderer_.get(); }

@@ -282,12 +282,12 @@ std::optional<kiln::Image> DesktopWindow::capture() {
   return kiln::captureFrame(*renderer_, engine().runningScene(), engine().frameView());
 }
 
-bool DesktopWindow::saveScreenshot(const std::string& path) {
+bool DesktopWindow::saveScreenshot(const std::string& path, kiln::PngCompression compression) {
   std::optional<kiln::Image> captured = capture();
   if (!captured) return false;
   kiln::Image& frame = *captured;
   return kiln::writePng(path, frame.width, frame.height, frame.pixels.data(),
-                        kiln::AlphaKind::Premultiplied, kiln::RowOrder::TopFirst);
+                        kiln::AlphaKind::Premultiplied, kiln::RowOrder::TopFirst, compression);
 }
 
 std::string DesktopWindow::saveScreenshot() {

@@ -60,7 +60,8 @@ class DesktopWindow {
   void handleEvent(const SDL_Event& event);
 
   // Draws the running scene now and writes it as PNG. False, with one log line, on failure.
-  bool saveScreenshot(const std::string& path);
+  bool saveScreenshot(const std::string& path,
+                      kiln::PngCompression compression = kiln::PngCompression::Small);
   // Draws the running scene now and reads it back (premultiplied, top row first); nothing,
   // with one log line, on failure.
   std::optional<kiln::Image> capture();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -318,6 +319,71 @@ TEST_F(TextureTest, BottomFirstRowsAreWrittenTopFirst) {
   ASSERT_TRUE(image);
   EXPECT_EQ(pixel(*image, 0, 0), (Color4{255, 0, 0, 255}));
   EXPECT_EQ(pixel(*image, 0, 1), (Color4{0, 0, 255, 255}));
+}
+
+TEST_F(TextureTest, FastAndSmallPngsDecodeToThePixelsThatWentIn) {
+  // Premultiplied pictures (c <= a) of the kinds a frame holds, so both decodings must give
+  // back every byte: flat areas with hard edges, a gradient under varying alpha, noise that
+  // does not compress, and sizes of one pixel and one row.
+  struct Picture {
+    const char* name;
+    int width, height;
+    std::uint8_t (*channel)(int x, int y, int c);
+  };
+  const Picture pictures[] = {
+      {"flat cards", 97, 61,
+       [](int x, int y, int c) {
+         bool card = (x / 16 + y / 16) % 2 == 0;
+         return static_cast<std::uint8_t>(c == 3 ? 255 : card ? 40 * (c + 1) : 250 - 60 * c);
+       }},
+      {"alpha gradient", 64, 33,
+       [](int x, int y, int c) {
+         int a = (x * 4 + y) % 256;
+         return static_cast<std::uint8_t>(c == 3 ? a : a * ((x + 7 * c) % 64) / 63);
+       }},
+      {"noise", 50, 40,
+       [](int x, int y, int c) {
+         unsigned v = static_cast<unsigned>(x * 7919 + y * 104729);
+         v ^= v >> 13, v *= 0x5bd1e995u, v ^= v >> 15;
+         unsigned a = v >> 24 | 1;
+         return static_cast<std::uint8_t>(c == 3 ? a : (v >> (8 * c)) % (a + 1));
+       }},
+      {"one pixel", 1, 1, [](int, int, int c) { return static_cast<std::uint8_t>(60 + c); }},
+      {"one row", 300, 1,
+       [](int x, int, int c) { return static_cast<std::uint8_t>(c == 3 ? 255 : x % 256); }},
+  };
+  for (const Picture& picture : pictures) {
+    Bytes pixels;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x)
+        for (int c = 0; c < 4; ++c) pixels.push_back(picture.channel(x, y, c));
+    for (RowOrder rows : {RowOrder::TopFirst, RowOrder::BottomFirst}) {
+      Bytes expected = pixels;  // what a top-first decode must give
+      if (rows == RowOrder::BottomFirst) {
+        const std::size_t stride = std::size_t(picture.width) * 4;
+        for (int y = 0; y < picture.height; ++y)
+          std::copy_n(pixels.begin() + std::ptrdiff_t(y * stride), stride,
+                      expected.begin() + std::ptrdiff_t((picture.height - 1 - y) * stride));
+      }
+      Bytes small = encodePng(picture.width, picture.height, pixels.data(),
+                              AlphaKind::Premultiplied, rows, PngCompression::Small);
+      Bytes fast = encodePng(picture.width, picture.height, pixels.data(), AlphaKind::Premultiplied,
+                             rows, PngCompression::Fast);
+      for (const Bytes* png : {&small, &fast}) {
+        std::optional<Image> image = decodeImage(*png, AlphaKind::Premultiplied);
+        ASSERT_TRUE(image) << picture.name;
+        EXPECT_EQ(image->width, picture.width) << picture.name;
+        EXPECT_EQ(image->height, picture.height) << picture.name;
+        EXPECT_EQ(image->pixels, expected)
+            << picture.name << (png == &fast ? ", fast" : ", small") << ", rows "
+            << (rows == RowOrder::TopFirst ? "top first" : "bottom first");
+      }
+      // The two are compressed differently, or the choice would do nothing.
+      if (picture.width * picture.height > 1000) {
+        EXPECT_NE(small, fast) << picture.name;
+      }
+    }
+  }
 }
 
 TEST_F(TextureTest, WritePngWritesAFileOrSaysWhyNot) {

@@ -10,6 +10,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import unittest
 
 GAME = os.environ.get("FW_GAME", "build/fennerwick")
@@ -67,15 +68,10 @@ class Run:
         return [m for m in self.logs() if m.startswith("kiln:") and any(b in m for b in bad)]
 
 
-def run(script, *flags, writable=None, check=True, allow_errors=False, cwd=None):
-    """Runs the script; returns a Run. Fails on a non-zero exit when check, and on any log line
-    reporting a missing resource unless allow_errors. The game starts in cwd when given."""
-    folder = scratch_folder()
-    script_path = os.path.join(folder, "script.txt")
-    with open(script_path, "w") as f:
-        f.write(script)
-    trace = os.path.join(folder, "trace.jsonl")
-    args = [os.path.abspath(GAME), "--headless", "--script", script_path, "--trace", trace,
+def game_arguments(script_path, folder, flags=(), writable=None):
+    """The command line of a headless run whose files go to `folder`; `flags` come last."""
+    args = [os.path.abspath(GAME), "--headless", "--script", script_path,
+            "--trace", os.path.join(folder, "trace.jsonl"),
             "--resources", os.path.abspath(RESOURCES),
             "--writable", writable or os.path.join(folder, "writable"),
             "--output", folder, *flags]
@@ -83,17 +79,103 @@ def run(script, *flags, writable=None, check=True, allow_errors=False, cwd=None)
         args += ["--seed", "1"]
     if not any(f == "--clock" for f in flags):
         args += ["--clock", "1700000000"]
-    proc = subprocess.run(args, capture_output=True, text=True, timeout=300, cwd=cwd)
+    # Screenshots are read back once and thrown away: quick to write beats small.
+    if not any(f == "--png-compression" for f in flags):
+        args += ["--png-compression", "fast"]
+    return args
+
+
+def _result(status, stderr, folder, check, allow_errors):
+    trace = os.path.join(folder, "trace.jsonl")
     events = []
     if os.path.exists(trace):
         with open(trace) as f:
             events = [json.loads(line) for line in f if line.strip()]
-    result = Run(proc.returncode, events, proc.stderr, folder)
-    if check and proc.returncode != 0:
-        raise AssertionError(f"fennerwick exited {proc.returncode}: {proc.stderr[-2000:]}")
+    result = Run(status, events, stderr, folder)
+    if check and status != 0:
+        raise AssertionError(f"fennerwick exited {status}: {stderr[-2000:]}")
     if not allow_errors and result.errors():
         raise AssertionError(f"the run reported failures: {result.errors()}")
     return result
+
+
+def run(script, *flags, writable=None, check=True, allow_errors=False, cwd=None):
+    """Runs the script; returns a Run. Fails on a non-zero exit when check, and on any log line
+    reporting a missing resource unless allow_errors. The game starts in cwd when given."""
+    folder = scratch_folder()
+    script_path = os.path.join(folder, "script.txt")
+    with open(script_path, "w") as f:
+        f.write(script)
+    proc = subprocess.run(game_arguments(script_path, folder, flags, writable),
+                          capture_output=True, text=True, timeout=300, cwd=cwd)
+    return _result(proc.returncode, proc.stderr, folder, check, allow_errors)
+
+
+class Session:
+    """One run of the game whose script is written as the test goes (the runner reads it from
+    standard input and answers each line once it has run). `dump` reads the scene as it is
+    now while the game waits, on virtual time, for the next command; so a test that chooses
+    its taps from what it sees plays in one run instead of replaying its script for every
+    look. `finish` ends the script and returns the Run, as `run` does."""
+
+    TIMEOUT = 300  # seconds for the whole session; the game is killed past it
+
+    def __init__(self, *flags, writable=None):
+        self.folder = scratch_folder()
+        self._stderr = open(os.path.join(self.folder, "stderr.txt"), "w+")
+        self._proc = subprocess.Popen(game_arguments("-", self.folder, flags, writable),
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=self._stderr, text=True)
+        self._watchdog = threading.Timer(self.TIMEOUT, self._proc.kill)
+        self._watchdog.start()
+        self._sent = 0   # lines written
+        self._done = 0   # lines the game has answered
+
+    def send(self, text):
+        """Hands the game commands (one a line) without waiting for them."""
+        if not text.endswith("\n"):
+            text += "\n"
+        self._sent += text.count("\n")
+        try:
+            self._proc.stdin.write(text)
+            self._proc.stdin.flush()
+        except BrokenPipeError:
+            pass  # the game has stopped: sync and finish say how
+
+    def sync(self):
+        """Waits until the game has run every line sent."""
+        while self._done < self._sent:
+            line = self._proc.stdout.readline()
+            if not line:
+                self._proc.wait()
+                raise AssertionError(f"fennerwick stopped after line {self._done} of {self._sent}"
+                                     f" (exit {self._proc.returncode}): {self._read_stderr()}")
+            words = line.split()
+            if len(words) != 2 or words[0] != "ok":
+                raise AssertionError(f"fennerwick answered {line!r}, not ok N")
+            self._done = int(words[1])
+
+    def dump(self, name):
+        """The running scene's dump, written now under `name` in the run's folder."""
+        self.send(f"dump {name}")
+        self.sync()
+        with open(os.path.join(self.folder, name)) as f:
+            return json.load(f)
+
+    def finish(self, text="", check=True, allow_errors=False):
+        """Sends the script's last lines, ends it and returns the Run."""
+        if text:
+            self.send(text)
+        self._proc.communicate()
+        self._watchdog.cancel()
+        stderr = self._read_stderr()
+        self._stderr.close()
+        return _result(self._proc.returncode, stderr, self.folder, check, allow_errors)
+
+    def _read_stderr(self):
+        self._stderr.flush()
+        self._stderr.seek(0)
+        return self._stderr.read()
 
 
 def find(node, predicate):

@@ -2,13 +2,13 @@
 the win screen by stars, continue through the loader, the back key, the answer timer, the
 sound button, and the host's requests through the quiz-level loader.
 
-The quiz's draws are deterministic with the fixed seed and clock, so a game is played step by
-step: each step runs the script so far, reads a dump to find the signs and appends its taps.
+A game is played step by step in one run: each step reads a dump of the quiz as it is now to
+find the signs, then sends its taps while the game waits for them.
 """
 
 import unittest
 
-from scenario import ScenarioTest, by_tag, find, run
+from scenario import ScenarioTest, Session, by_tag, find, run
 
 STAR = "1150 120"
 SIGN_FRAME = "i13_paizi_0000.png"
@@ -65,23 +65,21 @@ def slot_of(sign):
 
 
 class Quiz:
-    """A quiz opened from the star, played one step at a time."""
+    """A quiz opened from the star, played one step at a time in one run."""
 
     def __init__(self, *flags):
-        self.flags = flags
+        self.session = Session(*flags)
         # the quiz enters at about 1.53 s; its first question opens to touch 1.5 s later
-        self.script = f"wait 1.5\ntap {STAR}\nwait 1.6\n"
+        self.session.send(f"wait 1.5\ntap {STAR}\nwait 1.6\n")
         self.looks = 0
         self.questions = []  # per question: the signs seen when it was first asked
 
     def look(self):
         self.looks += 1
-        name = f"look{self.looks}.json"
-        r = run(self.script + f"dump {name}\n", *self.flags)
-        return quiz_layer(r.dump(name))
+        return quiz_layer(self.session.dump(f"look{self.looks}.json"))
 
     def add(self, text):
-        self.script += text
+        self.session.send(text)
 
     def answer(self, plan):
         """Answers one question: plan is a list of "right" and "wrong" taps."""
@@ -103,7 +101,7 @@ class Quiz:
                 self.add(f"tap {upper_half(target)}\nwait {wait}\n")
 
     def finish(self, tail=""):
-        return run(self.script + tail, *self.flags)
+        return self.session.finish(tail)
 
 
 class FullGame(ScenarioTest):

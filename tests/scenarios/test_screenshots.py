@@ -3,12 +3,16 @@ pictures are named after."""
 
 import os
 import struct
+import sys
 import unittest
 
 from scenario import ScenarioTest, run
 
-SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
-                      "screenshots.script")
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "web"))
+import pngread  # noqa: E402  (a PNG decoder of the standard library's own, not libpng)
+
+SCRIPT = os.path.join(HERE, "..", "..", "tools", "screenshots.script")
 PICTURES = ["chooser.png", "colouring.png", "finale.png", "menu-chinese.png", "menu-english.png"]
 
 
@@ -34,6 +38,22 @@ class Screenshots(ScenarioTest):
         self.assertEqual(len(r.of("effect", op="play", file="pubwin.mp3")), 1)
         self.assertEqual(len(r.of("effect", op="play", file="s168bubblescolorful.mp3")), 1)
         self.assertEqual(r.of("effect", op="play", file="s168ilovebubble.mp3"), [])
+
+    def test_fast_compression_writes_valid_pngs_of_the_same_pixels(self):
+        # The menu and the chooser at a small size, so that the pure-Python decoding is quick.
+        script = "wait 1.5\nscreenshot menu.png\ntap 640 200\nwait 1\nscreenshot chooser.png\n"
+        runs = {c: run(script, "--size", "320x192", "--png-compression", c)
+                for c in ("small", "fast")}
+        for name in ("menu.png", "chooser.png"):
+            with self.subTest(name):
+                files = {c: os.path.join(r.folder, name) for c, r in runs.items()}
+                pictures = {c: pngread.read(f) for c, f in files.items()}
+                self.assertEqual(pictures["fast"][:3], (320, 192, 4))
+                self.assertEqual(pictures["fast"], pictures["small"])
+                colours = {row[i:i + 4] for row in pictures["fast"][3] for i in range(0, 1280, 4)}
+                self.assertGreater(len(colours), 100, "a picture of a few colours proves little")
+                with open(files["small"], "rb") as a, open(files["fast"], "rb") as b:
+                    self.assertNotEqual(a.read(), b.read(), "both were compressed alike")
 
 
 if __name__ == "__main__":

@@ -19,10 +19,10 @@ bool hasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-bool frameToPng(const std::string& path, std::string& error) {
+bool frameToPng(const std::string& path, std::string& error, kiln::PngCompression compression) {
   if (!shots()) shots() = std::make_unique<kiln::OffscreenScreenshots>();
   kiln::Engine& engine = kiln::Engine::instance();
-  if (!shots()->save(path, engine.runningScene(), engine.frameView())) {
+  if (!shots()->save(path, engine.runningScene(), engine.frameView(), compression)) {
     error = "cannot take the screenshot \"" + path + "\"";
     return false;
   }

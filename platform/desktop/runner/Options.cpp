@@ -44,7 +44,7 @@ const char* usageText() {
          "                  [--languages FIRST,SECOND] [--size WxH] [--hold-intro]\n"
          "                  [--network on|off] [--recommend-url URL] [--log] [--more-apps-url "
          "URL]\n"
-         "                  [--exit-dialog]\n";
+         "                  [--exit-dialog] [--png-compression small|fast]\n";
 }
 
 const char* helpText() {
@@ -58,7 +58,9 @@ const char* helpText() {
          "  --headless           no window and no sound; time advances only by script commands,\n"
          "                       and the program exits when the script ends\n"
          "  --script FILE        play the commands of FILE (one a line: wait, frames, tap, drag,\n"
-         "                       key, host, screenshot, dump and more), then exit\n"
+         "                       key, host, screenshot, dump and more), then exit; with FILE -\n"
+         "                       they are read from standard input as they come, each line\n"
+         "                       answered with \"ok N\" on standard output once it has run\n"
          "  --trace FILE         write every event (log lines, scenes, sounds, settings, host\n"
          "                       calls) to FILE as JSON Lines\n"
          "  --resources DIR      the game's resources (default: Resources beside the program, or\n"
@@ -81,6 +83,9 @@ const char* helpText() {
          "                       grown-ups' gate)\n"
          "  --exit-dialog        headless: the game's own close question instead of the script's\n"
          "                       answer\n"
+         "  --png-compression small|fast\n"
+         "                       how screenshots are compressed: small files (the default) or\n"
+         "                       fast writing (larger files, the same pixels)\n"
          "  -h, --help           print this help and exit\n"
          "  --version            print the version and exit\n"
          "\n"
@@ -176,6 +181,16 @@ std::optional<RunnerOptions> parseOptions(int argc, char** argv, std::string& er
       if (!value(v)) return std::nullopt;
       if (!parseSize(v, o.width, o.height)) {
         error = "fennerwick: --size wants WxH (16 to 8192 pixels each), not \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (flag == "--png-compression") {
+      if (!value(v)) return std::nullopt;
+      if (v == "small")
+        o.pngCompression = kiln::PngCompression::Small;
+      else if (v == "fast")
+        o.pngCompression = kiln::PngCompression::Fast;
+      else {
+        error = "fennerwick: --png-compression wants small or fast, not \"" + v + "\"";
         return std::nullopt;
       }
     } else if (flag == "--network") {

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "render/Image.h"
+
 // The command line of the desktop executable.
 struct RunnerOptions {
   bool headless = false;
@@ -24,6 +26,8 @@ struct RunnerOptions {
   bool log = false;  // headless: echo the engine's log to standard error too
   std::string moreAppsUrl;
   bool exitDialog = false;  // headless: the game's own close-app question instead of the script
+  // How the script's screenshots are compressed (--png-compression small|fast).
+  kiln::PngCompression pngCompression = kiln::PngCompression::Small;
   bool help = false;
   bool version = false;
 };

@@ -168,7 +168,9 @@ class ScriptSession {
       case Kind::Screenshot: {
         std::string path = resolveOutput(options_, c.word);
         std::string error;
-        if (!(window_ ? window_->saveScreenshot(path) : frameToPng(path, error))) {
+        const kiln::PngCompression compression = options_.pngCompression;
+        if (!(window_ ? window_->saveScreenshot(path, compression)
+                      : frameToPng(path, error, compression))) {
           std::fprintf(stderr, "fennerwick: line %d: %s\n", c.line, error.c_str());
           return 1;
         }
@@ -239,6 +241,58 @@ int runScript(const RunnerOptions& options, DesktopHost& host, DesktopWindow* wi
   return 0;
 }
 
+// The longest line a driver may write on standard input; a longer one is a broken driver.
+constexpr std::size_t kLongestStreamedLine = 4096;
+
+// One line of standard input without its end of line, at most kLongestStreamedLine bytes
+// (`tooLong` is set and the rest of the line is skipped past that). False at the end of input.
+bool readInputLine(std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  int ch = 0;
+  while ((ch = std::getchar()) != EOF && ch != '\n') {
+    if (line.size() < kLongestStreamedLine)
+      line.push_back(static_cast<char>(ch));
+    else
+      tooLong = true;
+  }
+  return ch != EOF || !line.empty() || tooLong;
+}
+
+// `--script -`: each line of standard input runs as soon as it has been read, and "ok N" (N
+// its line number, counted from 1, blank and comment lines included) goes to standard output
+// once it is done. A driver can so read a dump the game has just written and choose what to
+// send next, in one run. A malformed line stops the run there with status 2; the end of
+// input ends the run like the end of a script, and so does the game ending (the line that
+// ended it is the last one read).
+int runStreamedScript(const RunnerOptions& options, DesktopHost& host, DesktopWindow* window) {
+  ScriptSession session(options, host, window);
+  std::string line;
+  bool tooLong = false;
+  for (int number = 1; readInputLine(line, tooLong); ++number) {
+    std::optional<ScriptCommand> command;
+    std::string error;
+    if (tooLong) {
+      error = kiln::format("standard input:%d: a line is at most %zu characters", number,
+                           kLongestStreamedLine);
+    }
+    if (tooLong || !parseScriptLine(line, number, "standard input", command, error)) {
+      std::fprintf(stderr, "fennerwick: %s\n", error.c_str());
+      return 2;
+    }
+    if (command) {
+      int result = session.run(*command);
+      if (result >= 0) return result;
+    }
+    std::printf("ok %d\n", number);
+    std::fflush(stdout);
+    // Nothing more can happen in an ended game; waiting for more input would only keep a
+    // driver that has more to send from seeing that the game is over.
+    if (kiln::Engine::instance().hasEnded()) break;
+  }
+  return 0;
+}
+
 bool askYesNo(const std::string& question) {
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
@@ -272,7 +326,8 @@ class QuietLog {
 int runGame(const RunnerOptions& options, const char* argv0) {
   // Read the script before anything starts, so bad input changes nothing.
   std::vector<ScriptCommand> script;
-  if (!options.script.empty()) {
+  const bool streamed = options.script == "-";
+  if (!options.script.empty() && !streamed) {
     auto text = kiln::FileSystem::readPath(options.script);
     if (!text) {
       std::fprintf(stderr, "fennerwick: cannot read the script \"%s\"\n", options.script.c_str());
@@ -358,7 +413,8 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     });
     kiln::Application::surfaceReady(options.width, options.height,
                                     [] { return std::make_unique<AppDelegate>(); });
-    status = runScript(options, host, nullptr, script);
+    status = streamed ? runStreamedScript(options, host, nullptr)
+                      : runScript(options, host, nullptr, script);
   } else {
     auto window = DesktopWindow::open(options.width, options.height);
     if (!window) {
@@ -380,7 +436,9 @@ int runGame(const RunnerOptions& options, const char* argv0) {
     // The drawable may have more pixels than the window has points (high-density screens).
     kiln::Application::surfaceReady(window->pixelWidth(), window->pixelHeight(),
                                     [] { return std::make_unique<AppDelegate>(); });
-    if (!script.empty())
+    if (streamed)
+      status = runStreamedScript(options, host, window.get());
+    else if (!script.empty())
       status = runScript(options, host, window.get(), script);
     else
       window->runLoop();
