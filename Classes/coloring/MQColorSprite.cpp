@@ -40,13 +40,11 @@ void playFrames(kiln::Node* node, const std::string& prefix, int first, float de
 // ---- creation
 
 MQColorSprite* MQColorSprite::CreateSpriteWithFrameName(const std::string& frameName, int tag) {
-  auto* pot = new MQColorSprite();
-  if (!pot->initWithFrameName(frameName, tag)) {
-    pot->release();
-    return nullptr;
-  }
-  pot->autorelease();
-  return pot;
+  return kiln::createAutoreleasedWith<MQColorSprite>(
+      [](MQColorSprite* pot, const std::string& name, int colorTag) {
+        return pot->initWithFrameName(name, colorTag);
+      },
+      frameName, tag);
 }
 
 bool MQColorSprite::initWithFrameName(const std::string& frameName, int tag) {

@@ -9,13 +9,11 @@
 
 MQFWNewSprite* MQFWNewSprite::CreateSpriteWithFrameName(const std::string& frameName, int tag,
                                                         kiln::Vec2 point) {
-  auto* character = new MQFWNewSprite();
-  if (!character->initWithFrameName(frameName, tag, point)) {
-    character->release();
-    return nullptr;
-  }
-  character->autorelease();
-  return character;
+  return kiln::createAutoreleasedWith<MQFWNewSprite>(
+      [](MQFWNewSprite* character, const std::string& name, int colorTag, kiln::Vec2 target) {
+        return character->initWithFrameName(name, colorTag, target);
+      },
+      frameName, tag, point);
 }
 
 bool MQFWNewSprite::initWithFrameName(const std::string& frameName, int tag, kiln::Vec2 point) {

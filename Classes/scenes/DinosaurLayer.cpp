@@ -95,13 +95,7 @@ bool isToothTag(int tag) {
 class Plate : public kiln::Sprite {
  public:
   static Plate* create(const std::string& frame) {
-    auto* plate = new Plate();
-    if (!plate->initWithFrameName(frame)) {
-      plate->release();
-      return nullptr;
-    }
-    plate->autorelease();
-    return plate;
+    return kiln::createAutoreleasedWith<Plate>(&Plate::initWithFrameName, frame);
   }
   void setDrawnAlone(bool alone) { drawnAlone_ = alone; }
 

@@ -121,23 +121,11 @@ void unwindRotation(kiln::Node* node) {
 // ---- the wuffle piece
 
 MQFWDsprite* MQFWDsprite::CreateSpriteWithFileName(const std::string& prefix) {
-  auto* piece = new MQFWDsprite();
-  if (!piece->initWithFileName(prefix)) {
-    piece->release();
-    return nullptr;
-  }
-  piece->autorelease();
-  return piece;
+  return kiln::createAutoreleasedWith<MQFWDsprite>(&MQFWDsprite::initWithFileName, prefix);
 }
 
 MQFWDsprite* MQFWDsprite::CreateSpriteWithFile(const std::string& prefix) {
-  auto* piece = new MQFWDsprite();
-  if (!piece->initWithFile(prefix)) {
-    piece->release();
-    return nullptr;
-  }
-  piece->autorelease();
-  return piece;
+  return kiln::createAutoreleasedWith<MQFWDsprite>(&MQFWDsprite::initWithFile, prefix);
 }
 
 bool MQFWDsprite::initWithFileName(const std::string& prefix) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace kiln {
@@ -38,17 +39,27 @@ class Object {
   std::uint64_t id_;
 };
 
-// Creates T with `new`, runs its `init(args...)` and autoreleases it; returns null (and
-// frees the object) when init fails. The usual body of a `create()` factory.
-template <class T, class... Args>
-T* createAutoreleased(Args&&... args) {
+// Creates T with `new`, runs `init` on it with args (a member function such as
+// &T::initWithFrameName, or anything callable with a T* first) and autoreleases it; returns
+// null (and frees the object) when init returns false. The body of a factory for a class
+// whose initialiser has a name of its own.
+template <class T, class Init, class... Args>
+T* createAutoreleasedWith(Init&& init, Args&&... args) {
   T* object = new T();
-  if (!object->init(std::forward<Args>(args)...)) {
+  if (!std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...)) {
     object->release();
     return nullptr;
   }
   object->autorelease();
   return object;
+}
+
+// The same with the initialiser `init(args...)`: the usual body of a `create()` factory.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+  return createAutoreleasedWith<T>(
+      [](T* object, Args&&... forwarded) { return object->init(std::forward<Args>(forwarded)...); },
+      std::forward<Args>(args)...);
 }
 
 // A strong reference: retains on copy, releases on destruction.

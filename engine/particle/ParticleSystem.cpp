@@ -41,17 +41,6 @@ ParticleColor varied(const ParticleColor& base, const ParticleColor& variance) {
   return c;
 }
 
-template <class Init>
-ParticleSystem* createSystem(Init init) {
-  auto* system = new ParticleSystem();
-  if (!init(system)) {
-    system->release();
-    return nullptr;
-  }
-  system->autorelease();
-  return system;
-}
-
 Texture* textureFromFile(const std::vector<std::uint8_t>& bytes, const std::string& cacheName,
                          std::string* error) {
   std::optional<Image> image = decodeImage(bytes, AlphaKind::Premultiplied, error);
@@ -63,14 +52,14 @@ Texture* textureFromFile(const std::vector<std::uint8_t>& bytes, const std::stri
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plist) {
-  return createSystem([&](ParticleSystem* s) { return s->initWithFile(plist); });
+  return createAutoreleasedWith<ParticleSystem>(&ParticleSystem::initWithFile, plist);
 }
 
 ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dictionary,
                                                      const std::string& folder,
                                                      const std::string& nameForLog) {
-  return createSystem(
-      [&](ParticleSystem* s) { return s->initWithDictionary(dictionary, folder, nameForLog); });
+  return createAutoreleasedWith<ParticleSystem>(&ParticleSystem::initWithDictionary, dictionary,
+                                                folder, nameForLog);
 }
 
 ParticleSystem::~ParticleSystem() = default;

@@ -7,39 +7,24 @@
 
 namespace kiln {
 
-namespace {
-
-template <class Init>
-Sprite* createSprite(Init init) {
-  Sprite* sprite = new Sprite();
-  if (!init(sprite)) {
-    sprite->release();
-    return nullptr;
-  }
-  sprite->autorelease();
-  return sprite;
-}
-
-}  // namespace
-
 Sprite* Sprite::create() {
-  return createSprite([](Sprite* s) { return s->init(); });
+  return createAutoreleased<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& file) {
-  return createSprite([&](Sprite* s) { return s->initWithFile(file); });
+  return createAutoreleasedWith<Sprite>(&Sprite::initWithFile, file);
 }
 
 Sprite* Sprite::createWithFrameName(const std::string& name) {
-  return createSprite([&](Sprite* s) { return s->initWithFrameName(name); });
+  return createAutoreleasedWith<Sprite>(&Sprite::initWithFrameName, name);
 }
 
 Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
-  return createSprite([&](Sprite* s) { return s->initWithFrame(frame); });
+  return createAutoreleasedWith<Sprite>(&Sprite::initWithFrame, frame);
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-  return createSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+  return createAutoreleasedWith<Sprite>(&Sprite::initWithTexture, texture);
 }
 
 Sprite::~Sprite() = default;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "base/AutoreleasePool.h"
 #include "runner/Engine.h"
@@ -55,6 +56,45 @@ TEST(NodeMemory, AutoreleasedObjectsDieAtTheEndOfTheFrameUnlessRetained) {
   EXPECT_EQ(Object::liveCount(), before + 1);
   EXPECT_EQ(kept->referenceCount(), 1u);
   kept->release();
+  EXPECT_EQ(Object::liveCount(), before);
+}
+
+namespace {
+
+// A node whose initialiser has a name of its own and takes arguments.
+class Named : public Node {
+ public:
+  bool initWithName(const std::string& name, int tag) {
+    if (name.empty()) return false;
+    name_ = name;
+    setTag(tag);
+    return true;
+  }
+  std::string name_;
+};
+
+}  // namespace
+
+TEST(NodeMemory, FactoriesForwardToANamedInitialiserAndFreeWhatFails) {
+  Harness h;
+  const std::int64_t before = Object::liveCount();
+  std::string name = "kept";
+  Named* made = createAutoreleasedWith<Named>(&Named::initWithName, name, 7);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->name_, "kept");
+  EXPECT_EQ(made->getTag(), 7);
+  EXPECT_EQ(name, "kept");  // an lvalue argument is not moved from
+  // Any callable taking the object first will do.
+  Named* called = createAutoreleasedWith<Named>(
+      [](Named* n, std::string s) { return n->initWithName(s + "!", 1); }, std::string("x"));
+  ASSERT_NE(called, nullptr);
+  EXPECT_EQ(called->name_, "x!");
+  EXPECT_EQ(Object::liveCount(), before + 2);
+  // A failed initialiser: null, and nothing left alive even before the frame ends.
+  EXPECT_EQ(createAutoreleasedWith<Named>(&Named::initWithName, std::string(), 7), nullptr);
+  EXPECT_EQ(Object::liveCount(), before + 2);
+  // The made ones belong to the frame's pool.
+  h.frames(1);
   EXPECT_EQ(Object::liveCount(), before);
 }
 
