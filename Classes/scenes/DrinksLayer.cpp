@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "input/TouchDispatcher.h"
 #include "particle/ParticleSystem.h"
 #include "render/TextureCache.h"
@@ -94,7 +95,11 @@ constexpr float kBubbleFrameDelay = 0.15f;
 constexpr float kBubbleRise = 15;
 
 constexpr kiln::Vec2 kSentenceBoxPoint = {240, 600};
+// In the box.
 constexpr kiln::Vec2 kSentencePoint = {240, 90};
+constexpr float kFirstSentenceShown = 2.0f;
+constexpr float kSentenceFade = 0.1f;
+constexpr float kSecondSentenceShown = 1.5f;
 
 bool english() {
   return GameLanguage::isEnglish();
@@ -459,38 +464,27 @@ void DrinksLayer::lionSay() {
       {kiln::DelayTime::create(0.5f), kiln::CallFunc::create([this] { showWord1(); })}));
 }
 
+// The box fades out with the first sentence and comes back with the second; the finale's end
+// comes from the lion's talk, not from the box.
 void DrinksLayer::showWord1() {
   kiln::log("showword1");
-  kiln::Sprite* box = kiln::Sprite::createWithFrameName("u16SenBox0002.png");
-  if (!box) return;
-  box->setPosition(kSentenceBoxPoint);
-  addChild(box, kSentenceZOrder);
-  if (kiln::Sprite* sentence =
-          kiln::Sprite::createWithFrameName(english() ? "u16Sen0001.png" : "u16Sen0001_ch.png")) {
-    sentence->setPosition(kSentencePoint);
-    box->addChild(sentence);
-    sentence->runAction(
-        kiln::Sequence::create({kiln::DelayTime::create(2.0f), kiln::FadeOut::create(0.1f)}));
-  }
-  box->runAction(
-      kiln::Sequence::create({kiln::DelayTime::create(2.0f), kiln::FadeOut::create(0.1f),
-                              kiln::CallFuncN::create([this](kiln::Node* n) { showWord2(n); })}));
-  kiln::AudioEngine::instance().playEffect(english() ? "s168bubblescolorful.mp3"
-                                                     : "s168bubblescolorful_c.mp3");
-}
-
-void DrinksLayer::showWord2(kiln::Node* box) {
-  kiln::log("showword2");
-  box->removeAllChildren();
-  if (kiln::Sprite* sentence =
-          kiln::Sprite::createWithFrameName(english() ? "u16Sen0009.png" : "u16Sen0009_ch.png")) {
-    sentence->setPosition(kSentencePoint);
-    box->addChild(sentence);
-  }
-  box->runAction(kiln::Sequence::create(
-      {kiln::FadeIn::create(0.1f), kiln::DelayTime::create(1.5f), kiln::RemoveSelf::create()}));
-  kiln::AudioEngine::instance().playEffect(english() ? "s168ilovebubble.mp3"
-                                                     : "s168ilovebubble_c.mp3");
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Bubble;
+  lines.parent = this;
+  lines.boxFrame = "u16SenBox0002.png";
+  lines.point = kSentenceBoxPoint;
+  lines.boxZOrder = kSentenceZOrder;
+  lines.firstFrame = english() ? "u16Sen0001.png" : "u16Sen0001_ch.png";
+  lines.secondFrame = english() ? "u16Sen0009.png" : "u16Sen0009_ch.png";
+  lines.sentenceOffset = kSentencePoint;
+  lines.sentenceAtOwnCentre = false;
+  lines.firstSound = english() ? "s168bubblescolorful.mp3" : "s168bubblescolorful_c.mp3";
+  lines.secondSound = english() ? "s168ilovebubble.mp3" : "s168ilovebubble_c.mp3";
+  lines.firstShown = kFirstSentenceShown;
+  lines.fade = kSentenceFade;
+  lines.secondShown = kSecondSentenceShown;
+  lines.onSecond = [] { kiln::log("showword2"); };
+  FinaleSentences::say(lines);
 }
 
 // ---- the colour tables

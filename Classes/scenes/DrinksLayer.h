@@ -58,8 +58,8 @@ class DrinksLayer : public GameBaseLayer {
   void bubbleOut(kiln::Vec2 point, kiln::Node* drink);
   void bubbleExplode(kiln::Sprite* bubble);
   void lionSay();
+  // The lion's two sentences.
   void showWord1();
-  void showWord2(kiln::Node* box);
 
   // ---- the colour tables: drink picture number (0 outside the catalogue) and bubble letter
   static int drinkFrameNumber(int colorTag);

@@ -9,6 +9,7 @@
 #include "base/Value.h"
 #include "bridge/MQUmeng.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "particle/ParticleSystem.h"
 #include "resource/Plist.h"
 #include "runner/Engine.h"
@@ -232,37 +233,24 @@ void MQButterflyLayer::LastChangeColor(kiln::Sprite* part) {
   }
 }
 
+// The sentence pictures are the same in both languages (the word atlas is the language's).
 void MQButterflyLayer::addWormWord() {
-  kiln::Sprite* box = kiln::Sprite::createWithFrameName("u16SenBox0002.png");
-  if (!box) return;
-  box->setPosition(kSentenceBoxPoint);
-  addChild(box, kSentenceBoxZOrder);
-  kiln::AudioEngine::instance().playEffect(
-      GameLanguage::isEnglish() ? "s173Butterflyiscolorful.mp3" : "s173Butterflyiscolorful_c.mp3");
-  if (kiln::Sprite* sentence = kiln::Sprite::createWithFrameName("u16Sen0004.png")) {
-    kiln::Size size = sentence->getContentSize();
-    sentence->setPosition(size.width / 2, size.height / 2);
-    box->addChild(sentence, 0, kSentenceTag);
-  }
-  box->runAction(kiln::Sequence::create(
-      {kiln::DelayTime::create(kSecondSentenceDelay),
-       kiln::CallFuncN::create([this](kiln::Node* n) { changeWormWord(n); })}));
-}
-
-void MQButterflyLayer::changeWormWord(kiln::Node* box) {
-  kiln::AudioEngine::instance().playEffect(GameLanguage::isEnglish() ? "s173ilove.mp3"
-                                                                     : "s173ilove_c.mp3");
-  if (auto* sentence = dynamic_cast<kiln::Sprite*>(box->getChildByTag(kSentenceTag))) {
-    sentence->setDisplayFrameByName("u16Sen0017.png");
-  }
-  box->runAction(
-      kiln::Sequence::create({kiln::DelayTime::create(kSentenceEndDelay),
-                              kiln::CallFuncN::create([this](kiln::Node* n) { gameOver(n); })}));
-}
-
-void MQButterflyLayer::gameOver(kiln::Node* box) {
-  box->removeFromParentAndCleanup(true);
-  NextbuttonBlike();
+  const bool english = GameLanguage::isEnglish();
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Bubble;
+  lines.parent = this;
+  lines.boxFrame = "u16SenBox0002.png";
+  lines.point = kSentenceBoxPoint;
+  lines.boxZOrder = kSentenceBoxZOrder;
+  lines.firstFrame = "u16Sen0004.png";
+  lines.secondFrame = "u16Sen0017.png";
+  lines.sentenceTag = kSentenceTag;
+  lines.firstSound = english ? "s173Butterflyiscolorful.mp3" : "s173Butterflyiscolorful_c.mp3";
+  lines.secondSound = english ? "s173ilove.mp3" : "s173ilove_c.mp3";
+  lines.firstShown = kSecondSentenceDelay;
+  lines.secondShown = kSentenceEndDelay;
+  lines.done = [this] { NextbuttonBlike(); };
+  FinaleSentences::say(lines);
 }
 
 // ---- destruction

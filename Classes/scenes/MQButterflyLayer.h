@@ -46,9 +46,8 @@ class MQButterflyLayer : public GameBaseLayer {
   // ---- the scene's own steps, in the order they happen
   void changeSpriteColor(kiln::Sprite* part);
   void LastChangeColor(kiln::Sprite* part);
+  // The two sentences; the end of the finale when the box goes.
   void addWormWord();
-  void changeWormWord(kiln::Node* box);
-  void gameOver(kiln::Node* box);
 
   // ---- state tests and benchmarks read
   int firstTimeCount() const { return firstTimeCount_; }

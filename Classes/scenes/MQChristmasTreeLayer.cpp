@@ -10,6 +10,7 @@
 #include "base/Value.h"
 #include "bridge/MQUmeng.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "particle/ParticleSystem.h"
 #include "render/TextureCache.h"
 #include "resource/Plist.h"
@@ -95,6 +96,9 @@ constexpr int kLionLastTalkFrame = 20;
 constexpr float kLionFrameDelay = 0.2f;
 constexpr float kSecondSentenceDelay = 2.0f;
 constexpr float kSentenceEndDelay = 2.5f;
+// The box from the top middle of the lion; the sentence from its own centre in the box.
+constexpr kiln::Vec2 kSentenceBoxOffset = {-15, 30};
+constexpr kiln::Vec2 kSentenceOffset = {-10, 0};
 
 bool takesPaint(int tag) {
   return tag >= kFirstColorTag && tag <= kLastColorTag;
@@ -378,37 +382,25 @@ void MQChristmasTreeLayer::lionComeAnimation() {
 
 void MQChristmasTreeLayer::addLionWord() {
   kiln::AudioEngine::instance().playEffect("s174lion.mp3");
-  kiln::Sprite* box = kiln::Sprite::createWithFrameName("u16SenBox0002.png");
-  if (!box) return;
-  kiln::Size lion = lion_->getContentSize();
-  box->setPosition(lion.width / 2 - 15, lion.height + 30);
-  lion_->addChild(box, kSentenceBoxZOrder);
-  kiln::AudioEngine::instance().playEffect(
-      GameLanguage::isEnglish() ? "s174Christmascolorful.mp3" : "s174Christmascolorful_c.mp3");
-  if (kiln::Sprite* sentence = kiln::Sprite::createWithFrameName("u16Sen0007.png")) {
-    kiln::Size size = sentence->getContentSize();
-    sentence->setPosition(size.width / 2 - 10, size.height / 2);
-    box->addChild(sentence, 0, kSentenceTag);
-  }
-  box->runAction(kiln::Sequence::create(
-      {kiln::DelayTime::create(kSecondSentenceDelay),
-       kiln::CallFuncN::create([this](kiln::Node* n) { changeLionWord(n); })}));
-}
-
-void MQChristmasTreeLayer::changeLionWord(kiln::Node* box) {
-  kiln::AudioEngine::instance().playEffect(GameLanguage::isEnglish() ? "s174Ilove.mp3"
-                                                                     : "s174Ilove_c.mp3");
-  if (auto* sentence = dynamic_cast<kiln::Sprite*>(box->getChildByTag(kSentenceTag))) {
-    sentence->setDisplayFrameByName("u16Sen0010.png");
-  }
-  box->runAction(
-      kiln::Sequence::create({kiln::DelayTime::create(kSentenceEndDelay),
-                              kiln::CallFuncN::create([this](kiln::Node* n) { gameOver(n); })}));
-}
-
-void MQChristmasTreeLayer::gameOver(kiln::Node* box) {
-  box->removeFromParentAndCleanup(true);
-  NextbuttonBlike();
+  // The box stands above the lion's head, a little to the left, and walks with him.
+  const kiln::Size lion = lion_->getContentSize();
+  const bool english = GameLanguage::isEnglish();
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Bubble;
+  lines.parent = lion_;
+  lines.boxFrame = "u16SenBox0002.png";
+  lines.point = {lion.width / 2 + kSentenceBoxOffset.x, lion.height + kSentenceBoxOffset.y};
+  lines.boxZOrder = kSentenceBoxZOrder;
+  lines.firstFrame = "u16Sen0007.png";
+  lines.secondFrame = "u16Sen0010.png";
+  lines.sentenceTag = kSentenceTag;
+  lines.sentenceOffset = kSentenceOffset;
+  lines.firstSound = english ? "s174Christmascolorful.mp3" : "s174Christmascolorful_c.mp3";
+  lines.secondSound = english ? "s174Ilove.mp3" : "s174Ilove_c.mp3";
+  lines.firstShown = kSecondSentenceDelay;
+  lines.secondShown = kSentenceEndDelay;
+  lines.done = [this] { NextbuttonBlike(); };
+  FinaleSentences::say(lines);
 }
 
 // ---- destruction

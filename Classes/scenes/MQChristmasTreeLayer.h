@@ -50,9 +50,8 @@ class MQChristmasTreeLayer : public GameBaseLayer {
   void changeEndColor(kiln::Sprite* item);
   void addParticle();
   void lionComeAnimation();
+  // The lion's two sentences; the end of the finale when the box goes.
   void addLionWord();
-  void changeLionWord(kiln::Node* box);
-  void gameOver(kiln::Node* box);
 
   // ---- state tests read
   int firstColorCount() const { return firstColorCount_; }

@@ -10,6 +10,7 @@
 #include "base/Random.h"
 #include "bridge/MQUmeng.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "particle/ParticleSystem.h"
 #include "render/TextureCache.h"
 #include "resource/Plist.h"
@@ -447,29 +448,22 @@ void MQFWWuffleLayer::lionShake() {
   pictureRoot_->runAction(shake(kIdleShakes));
 }
 
+// The finale's end comes from lionComeAction's own wait, not from the box.
 void MQFWWuffleLayer::addStence() {
-  kiln::Sprite* box = kiln::Sprite::createWithFrameName("u16SenBox0001.png");
-  if (!box) return;
-  box->setPosition(kSentenceBoxPoint);
-  addChild(box, kSentenceBoxZOrder);
-  kiln::AudioEngine::instance().playEffect(voice("s193colorful.mp3", "s193colorful_C.mp3"));
-  if (kiln::Sprite* sentence = kiln::Sprite::createWithFrameName("s193Sen2.png")) {
-    sentence->setPosition(middleOf(sentence));
-    box->addChild(sentence, 0, kSentenceTag);
-  }
-  box->runAction(
-      kiln::Sequence::create({kiln::DelayTime::create(kSecondSentenceDelay),
-                              kiln::CallFuncN::create([this](kiln::Node* n) { changeWord(n); })}));
-}
-
-void MQFWWuffleLayer::changeWord(kiln::Node* box) {
-  kiln::AudioEngine::instance().playEffect(voice("s193ilovewuffle.mp3", "s193ilovewuffle_C.mp3"));
-  if (auto* sentence = dynamic_cast<kiln::Sprite*>(box->getChildByTag(kSentenceTag))) {
-    sentence->setDisplayFrameByName("s193Sen1.png");
-  }
-  box->runAction(kiln::Sequence::create(
-      {kiln::DelayTime::create(kSentenceEndDelay),
-       kiln::CallFuncN::create([this](kiln::Node* n) { removeSprite(n); })}));
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Bubble;
+  lines.parent = this;
+  lines.boxFrame = "u16SenBox0001.png";
+  lines.point = kSentenceBoxPoint;
+  lines.boxZOrder = kSentenceBoxZOrder;
+  lines.firstFrame = "s193Sen2.png";
+  lines.secondFrame = "s193Sen1.png";
+  lines.sentenceTag = kSentenceTag;
+  lines.firstSound = voice("s193colorful.mp3", "s193colorful_C.mp3");
+  lines.secondSound = voice("s193ilovewuffle.mp3", "s193ilovewuffle_C.mp3");
+  lines.firstShown = kSecondSentenceDelay;
+  lines.secondShown = kSentenceEndDelay;
+  FinaleSentences::say(lines);
 }
 
 // ---- destruction

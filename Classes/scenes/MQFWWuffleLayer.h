@@ -80,8 +80,8 @@ class MQFWWuffleLayer : public GameBaseLayer {
   void changeOtherEndColor(kiln::Sprite* piece);
   void lionComeAction();
   void lionShake();
+  // The two sentences.
   void addStence();
-  void changeWord(kiln::Node* box);
 
   // ---- state tests and benchmarks read
   int currentWuffle() const { return currentWuffle_; }
