@@ -11,6 +11,7 @@
 #include "base/Value.h"
 #include "bridge/MQUmeng.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "input/TouchDispatcher.h"
 #include "particle/ParticleSystem.h"
 #include "render/TextureCache.h"
@@ -94,7 +95,6 @@ constexpr int kSentenceZOrder = 23, kSentenceBoxZOrder = 22;
 constexpr float kSentenceFrameDelay = 2.8f;
 constexpr float kSentenceShown = 4.8f;
 constexpr float kSentenceFade = 0.01f;
-constexpr float kSecondSentenceDelay = 2.8f;
 constexpr float kEggPlayDelay = 2.8f;
 constexpr float kFinaleEndDelay = 3.0f;
 
@@ -383,35 +383,33 @@ void ColorEggLayer::rabbitCome() {
 }
 
 void ColorEggLayer::rabbitSay() {
-  kiln::AudioEngine::instance().playEffect(
-      byLanguage("s172Eastereggiscolorful.mp3", "s172Eastereggiscolorful_c.mp3"));
-  runAction(after(kSecondSentenceDelay, [this] { playILoveAudio(); }));
   if (kiln::Node* rabbit = getChildByTag(kRabbitTag))
     init_Action_Rest("s172RabbitSay", kRabbitSayFrames, rabbit, false, 0, kFirstSayFrameDelay);
 
-  if (kiln::Sprite* sentence =
-          kiln::Sprite::createWithFrameName(byLanguage("s172Sen1.png", "s172Sen_ch1.png"))) {
-    sentence->setPosition(kSentencePlace);
-    addChild(sentence, kSentenceZOrder, kSentenceTag);
-    init_Action_Rest(byLanguage("s172Sen", "s172Sen_ch"), 2, sentence, false, 0,
-                     kSentenceFrameDelay);
-  }
-  if (kiln::Sprite* box = kiln::Sprite::createWithFrameName("s172senBg.png")) {
-    box->setPosition(kSentencePlace);
-    addChild(box, kSentenceBoxZOrder, kSentenceBoxTag);
-  }
-  for (int tag : {kSentenceTag, kSentenceBoxTag}) {
-    if (kiln::Node* node = getChildByTag(tag)) {
-      node->runAction(kiln::Sequence::create(
-          {kiln::DelayTime::create(kSentenceShown), kiln::FadeTo::create(kSentenceFade, 0)}));
-    }
-  }
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Card;
+  lines.parent = this;
+  lines.boxFrame = "s172senBg.png";
+  lines.point = kSentencePlace;
+  lines.boxZOrder = kSentenceBoxZOrder;
+  lines.boxTag = kSentenceBoxTag;
+  lines.firstFrame = byLanguage("s172Sen", "s172Sen_ch");
+  lines.sentenceZOrder = kSentenceZOrder;
+  lines.sentenceTag = kSentenceTag;
+  lines.firstSound = byLanguage("s172Eastereggiscolorful.mp3", "s172Eastereggiscolorful_c.mp3");
+  lines.secondSound = byLanguage("s172ilove.mp3", "s172ilove_c.mp3");
+  lines.firstShown = kSentenceFrameDelay;
+  lines.fadeOutAfter = kSentenceShown;
+  lines.fadeOut = kSentenceFade;
+  lines.onSecond = [this] { playILoveAudio(); };
+  FinaleSentences::say(lines);
+
   runAction(after(kEggPlayDelay, [this] { reclickEgg(); }));
   runAction(after(kFinaleEndDelay, [this] { NextbuttonBlike(); }));
 }
 
+// The second sentence (its sound comes with it): the rabbit talks again, a little faster.
 void ColorEggLayer::playILoveAudio() {
-  kiln::AudioEngine::instance().playEffect(byLanguage("s172ilove.mp3", "s172ilove_c.mp3"));
   if (kiln::Node* rabbit = getChildByTag(kRabbitTag))
     init_Action_Rest("s172RabbitSay", kRabbitSayFrames, rabbit, false, 0, kSecondSayFrameDelay);
 }

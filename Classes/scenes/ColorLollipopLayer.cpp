@@ -9,6 +9,7 @@
 #include "base/Random.h"
 #include "base/Value.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "particle/ParticleSystem.h"
 #include "render/TextureCache.h"
 #include "resource/Plist.h"
@@ -81,8 +82,6 @@ constexpr float kPauseBeforeSpeaking = 0.5f;
 constexpr int kSayFrames = 10;
 constexpr float kSayFrameDelay = 0.25f;
 constexpr float kILoveFrameDelay = 0.2f;
-constexpr float kSecondSentenceDelay = 2.5f;
-constexpr int kSentenceFrames = 2;
 constexpr float kSentenceFrameDelay = 2.5f;
 constexpr float kSentenceShown = 4.5f;
 constexpr float kSentenceFade = 0.01f;
@@ -291,33 +290,28 @@ void ColorLollipopLayer::rabbitCome() {
 }
 
 void ColorLollipopLayer::rabbitSay() {
-  kiln::AudioEngine::instance().playEffect(english() ? "s169Lollipopcolorful.mp3"
-                                                     : "s169Lollipopcolorful_c.mp3");
-  runAction(kiln::Sequence::create({kiln::DelayTime::create(kSecondSentenceDelay),
-                                    kiln::CallFunc::create([this] { playILoveAudio(); })}));
   if (kiln::Sprite* bunny = rabbit()) {
     init_Action_Rest("s169RabbitSay", kSayFrames, bunny, false, 0, kSayFrameDelay);
   }
 
   const bool inEnglish = english();
-  kiln::Sprite* sentence =
-      kiln::Sprite::createWithFrameName(inEnglish ? "s169Sen1.png" : "s169Sen_ch1.png");
-  if (sentence) {
-    sentence->setPosition(kSentencePoint);
-    addChild(sentence, kSentenceZOrder, kSentenceTag);
-    init_Action_Rest(inEnglish ? "s169Sen" : "s169Sen_ch", kSentenceFrames, sentence, false, 0,
-                     kSentenceFrameDelay);
-  }
-  kiln::Sprite* box = kiln::Sprite::createWithFrameName("s169senBg.png");
-  if (box) {
-    box->setPosition(kSentencePoint);
-    addChild(box, kSentenceBoxZOrder, kSentenceBoxTag);
-  }
-  for (kiln::Sprite* picture : {sentence, box}) {
-    if (!picture) continue;
-    picture->runAction(kiln::Sequence::create(
-        {kiln::DelayTime::create(kSentenceShown), kiln::FadeTo::create(kSentenceFade, 0)}));
-  }
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Card;
+  lines.parent = this;
+  lines.boxFrame = "s169senBg.png";
+  lines.point = kSentencePoint;
+  lines.boxZOrder = kSentenceBoxZOrder;
+  lines.boxTag = kSentenceBoxTag;
+  lines.firstFrame = inEnglish ? "s169Sen" : "s169Sen_ch";
+  lines.sentenceZOrder = kSentenceZOrder;
+  lines.sentenceTag = kSentenceTag;
+  lines.firstSound = inEnglish ? "s169Lollipopcolorful.mp3" : "s169Lollipopcolorful_c.mp3";
+  lines.secondSound = inEnglish ? "s169ilove.mp3" : "s169ilove_c.mp3";
+  lines.firstShown = kSentenceFrameDelay;
+  lines.fadeOutAfter = kSentenceShown;
+  lines.fadeOut = kSentenceFade;
+  lines.onSecond = [this] { playILoveAudio(); };
+  FinaleSentences::say(lines);
 
   canTouch_ = false;
 
@@ -330,8 +324,8 @@ void ColorLollipopLayer::rabbitSay() {
   runAction(kiln::Sequence::create(bites));
 }
 
+// The second sentence (its sound comes with it): the rabbit talks again, a little faster.
 void ColorLollipopLayer::playILoveAudio() {
-  kiln::AudioEngine::instance().playEffect(english() ? "s169ilove.mp3" : "s169ilove_c.mp3");
   if (kiln::Sprite* bunny = rabbit()) {
     init_Action_Rest("s169RabbitSay", kSayFrames, bunny, false, 0, kILoveFrameDelay);
   }

@@ -7,6 +7,7 @@
 #include "base/Value.h"
 #include "bridge/MQUmeng.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "particle/ParticleSystem.h"
 #include "resource/Plist.h"
 #include "scene/Scene.h"
@@ -78,7 +79,6 @@ constexpr float kSentenceDelay = 1.0f;
 constexpr float kSentenceFrameDelay = 2.0f;
 constexpr float kSentenceFade = 0.01f;
 constexpr float kSentenceShown = 3.9f;
-constexpr float kSecondSentenceDelay = 2.0f;
 constexpr float kDanceEndDelay = 3.0f;
 constexpr float kStraighten = 0.01f;
 constexpr float kLastStepDelay = 0.5f;
@@ -365,25 +365,28 @@ void DinosaurLayer::lionAction() {
                                     kiln::CallFunc::create([this] { playcolorfulAudio(); })}));
 }
 
+// The box and the sentence come with the data file, transparent; the sentence's frames run
+// from the second to the first.
 void DinosaurLayer::playcolorfulAudio() {
-  if (kiln::Node* sentence = getChildByTag(kSentenceTag)) {
-    init_Action_Rest(byLanguage("s192Sen", "s192Sen_ch"), 2, sentence, false, 1,
-                     kSentenceFrameDelay);
-  }
-  for (int tag : {kSentenceBoxTag, kSentenceTag}) {
-    if (kiln::Node* node = getChildByTag(tag)) {
-      node->runAction(kiln::Sequence::create({kiln::FadeTo::create(kSentenceFade, 255),
-                                              kiln::DelayTime::create(kSentenceShown),
-                                              kiln::FadeTo::create(kSentenceFade, 0)}));
-    }
-  }
-  kiln::AudioEngine::instance().playEffect(byLanguage("s192colorful.mp3", "s192colorful_c.mp3"));
-  runAction(kiln::Sequence::create({kiln::DelayTime::create(kSecondSentenceDelay),
-                                    kiln::CallFunc::create([this] { playILoveAudio(); })}));
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Card;
+  lines.parent = this;
+  lines.box = dynamic_cast<kiln::Sprite*>(getChildByTag(kSentenceBoxTag));
+  lines.sentence = dynamic_cast<kiln::Sprite*>(getChildByTag(kSentenceTag));
+  lines.firstFrame = byLanguage("s192Sen", "s192Sen_ch");
+  lines.reverseFrames = true;
+  lines.firstSound = byLanguage("s192colorful.mp3", "s192colorful_c.mp3");
+  lines.secondSound = byLanguage("s192ilovedino.mp3", "s192ilovedino_c.mp3");
+  lines.firstShown = kSentenceFrameDelay;
+  lines.fadeIn = kSentenceFade;
+  lines.fadeOutAfter = kSentenceShown;
+  lines.fadeOut = kSentenceFade;
+  lines.onSecond = [this] { playILoveAudio(); };
+  FinaleSentences::say(lines);
 }
 
+// The second sentence (its sound comes with it): the dance ends a while later.
 void DinosaurLayer::playILoveAudio() {
-  kiln::AudioEngine::instance().playEffect(byLanguage("s192ilovedino.mp3", "s192ilovedino_c.mp3"));
   runAction(kiln::Sequence::create({kiln::DelayTime::create(kDanceEndDelay),
                                     kiln::CallFunc::create([this] { lionActionStop(); })}));
 }

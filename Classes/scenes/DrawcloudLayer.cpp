@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "scene/Scene.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteFrameCache.h"
@@ -86,6 +87,31 @@ constexpr float kWormWalk = 700;
 constexpr kiln::Vec2 kSentencePlace = {834, 386};
 constexpr kiln::Vec2 kOffScreen = {-300, -300};
 constexpr int kSentenceZOrder = 100;
+constexpr float kSentenceBoxScale = 0.8f;
+constexpr float kSentenceShown = 2.0f;
+constexpr float kSentenceGap = 0.5f;
+
+// The worm's two sentences, in the language of this moment; the pictures wait off screen
+// from the start.
+FinaleSentences::Lines sentenceLines(kiln::Node* layer) {
+  const bool english = GameLanguage::isEnglish();
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Caption;
+  lines.parent = layer;
+  lines.boxFrame = "u16SenBox0002.png";
+  lines.point = kSentencePlace;
+  lines.boxZOrder = kSentenceZOrder;
+  lines.boxScale = kSentenceBoxScale;
+  lines.firstFrame = english ? "u16Sen0014.png" : "u16Sen0014_ch.png";
+  lines.secondFrame = english ? "u16Sen0015.png" : "u16Sen0015_ch.png";
+  lines.sentenceZOrder = kSentenceZOrder;
+  lines.firstSound = english ? "s170Rainiscolorful.mp3" : "s170Rainiscolorful_c.mp3";
+  lines.secondSound = english ? "s170iloverain.mp3" : "s170iloverain_c.mp3";
+  lines.firstShown = kSentenceShown;
+  lines.gap = kSentenceGap;
+  lines.secondShown = kSentenceShown;
+  return lines;
+}
 
 // A cloud's number 1..7 from its body's tag, coloured or not.
 int cloudNumber(const kiln::Node* body) {
@@ -183,18 +209,10 @@ bool DrawcloudLayer::init() {
   scheduleOnce(
       "cloudComein", [this](float) { cloudComein(); }, 1.0f);
 
-  sentenceBox_ = kiln::Sprite::createWithFrameName("u16SenBox0002.png");
-  if (sentenceBox_) {
-    sentenceBox_->setPosition(kOffScreen);
-    sentenceBox_->setScale(0.8f);
-    addChild(sentenceBox_, kSentenceZOrder);
-  }
-  sentence_ = kiln::Sprite::createWithFrameName(GameLanguage::isEnglish() ? "u16Sen0014.png"
-                                                                          : "u16Sen0014_ch.png");
-  if (sentence_) {
-    sentence_->setPosition(kOffScreen);
-    addChild(sentence_, kSentenceZOrder);
-  }
+  const FinaleSentences::Pictures pictures =
+      FinaleSentences::prepare(sentenceLines(this), kOffScreen);
+  sentenceBox_ = pictures.box;
+  sentence_ = pictures.sentence;
 
   cloudsIn_ = 0;
   coloredCount_ = 0;
@@ -362,33 +380,10 @@ void DrawcloudLayer::chongspeakaction() {
   scheduleOnce(
       "addpacticer", [this](float) { addpacticer(); }, 6.0f);
 
-  if (sentenceBox_) {
-    sentenceBox_->setPosition(kSentencePlace);
-    sentenceBox_->runAction(
-        kiln::Sequence::create({kiln::DelayTime::create(2.0f), kiln::Hide::create()}));
-  }
-  if (sentence_) {
-    sentence_->setPosition(kSentencePlace);
-    sentence_->runAction(kiln::Sequence::create(
-        {kiln::DelayTime::create(2.0f), kiln::Hide::create(), kiln::DelayTime::create(0.5f),
-         kiln::CallFunc::create([this] { wordimagechang(); })}));
-  }
-  kiln::AudioEngine::instance().playEffect(GameLanguage::isEnglish() ? "s170Rainiscolorful.mp3"
-                                                                     : "s170Rainiscolorful_c.mp3");
-}
-
-void DrawcloudLayer::wordimagechang() {
-  if (sentence_) {
-    sentence_->setDisplayFrameByName(GameLanguage::isEnglish() ? "u16Sen0015.png"
-                                                               : "u16Sen0015_ch.png");
-  }
-  for (kiln::Sprite* picture : {sentenceBox_, sentence_}) {
-    if (!picture) continue;
-    picture->runAction(kiln::Sequence::create(
-        {kiln::Show::create(), kiln::DelayTime::create(2.0f), kiln::Hide::create()}));
-  }
-  kiln::AudioEngine::instance().playEffect(GameLanguage::isEnglish() ? "s170iloverain.mp3"
-                                                                     : "s170iloverain_c.mp3");
+  FinaleSentences::Lines lines = sentenceLines(this);
+  lines.box = sentenceBox_;
+  lines.sentence = sentence_;
+  FinaleSentences::say(lines);
 }
 
 void DrawcloudLayer::addpacticer() {

@@ -43,7 +43,6 @@ class DrawcloudLayer : public GameBaseLayer {
   void colornumchang();
   void chongstopAction();
   void chongspeakaction();
-  void wordimagechang();
   void addpacticer();
 
   // ---- state tests read

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "input/Touch.h"
 #include "particle/ParticleSystem.h"
 #include "render/TextureCache.h"
@@ -111,6 +112,27 @@ constexpr float kLionWalkDelay = 0.1f;
 constexpr float kLionFaceDelay = 0.2f;
 constexpr float kSentenceTime = 2.0f;
 constexpr float kSentenceGap = 0.5f;
+
+// The lion's two sentences, in the language of this moment; the pictures wait off screen
+// from the start.
+FinaleSentences::Lines sentenceLines(kiln::Node* layer) {
+  const bool english = GameLanguage::isEnglish();
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Caption;
+  lines.parent = layer;
+  lines.boxFrame = "u16SenBox0002.png";
+  lines.point = kSentencePlace;
+  lines.boxZOrder = kTopZOrder;
+  lines.firstFrame = english ? "s191Sen2.png" : "s191Sen2_ch.png";
+  lines.secondFrame = english ? "s191Sen1.png" : "s191Sen1_ch.png";
+  lines.sentenceZOrder = kTopZOrder;
+  lines.firstSound = english ? "s191colorful.mp3" : "s191colorful_C.mp3";
+  lines.secondSound = english ? "s191iloveflower.mp3" : "s191iloveflower_C.mp3";
+  lines.firstShown = kSentenceTime;
+  lines.gap = kSentenceGap;
+  lines.secondShown = kSentenceTime;
+  return lines;
+}
 
 const Flower* flowerOf(int tag) {
   for (const Flower& f : kFlowers) {
@@ -244,17 +266,10 @@ bool GrowFlowersLayer::init() {
   }
 
   canPlant_ = true;
-  sentenceBox_ = kiln::Sprite::createWithFrameName("u16SenBox0002.png");
-  if (sentenceBox_) {
-    sentenceBox_->setPosition(kOffScreen);
-    addChild(sentenceBox_, kTopZOrder);
-  }
-  sentence_ = kiln::Sprite::createWithFrameName(GameLanguage::isEnglish() ? "s191Sen2.png"
-                                                                          : "s191Sen2_ch.png");
-  if (sentence_) {
-    sentence_->setPosition(kOffScreen);
-    addChild(sentence_, kTopZOrder);
-  }
+  const FinaleSentences::Pictures pictures =
+      FinaleSentences::prepare(sentenceLines(this), kOffScreen);
+  sentenceBox_ = pictures.box;
+  sentence_ = pictures.sentence;
 
   kiln::AudioEngine::instance().playBackgroundMusic("s191bg.ogg", true);
   setTouchEnabled(true);
@@ -421,40 +436,16 @@ void GrowFlowersLayer::lioncomeout() {
 
 void GrowFlowersLayer::lionface() {
   if (lion_) init_Action("s191LionFace", 6, lion_, false, 0, kLionFaceDelay);
-  for (kiln::Sprite* picture : {sentenceBox_, sentence_}) {
-    if (picture) picture->setPosition(kSentencePlace);
-  }
-  playEffect(GameLanguage::isEnglish() ? "s191colorful.mp3" : "s191colorful_C.mp3");
-  if (sentenceBox_) {
-    sentenceBox_->runAction(
-        kiln::Sequence::create({kiln::DelayTime::create(kSentenceTime), kiln::Hide::create()}));
-  }
-  if (sentence_) {
-    sentence_->runAction(kiln::Sequence::create(
-        {kiln::DelayTime::create(kSentenceTime), kiln::Hide::create(),
-         kiln::DelayTime::create(kSentenceGap), kiln::CallFunc::create([this] { lionface2(); })}));
-  }
+  FinaleSentences::Lines lines = sentenceLines(this);
+  lines.box = sentenceBox_;
+  lines.sentence = sentence_;
+  lines.onSecond = [this] { lionface2(); };
+  lines.done = [this] { lioncomego(); };
+  FinaleSentences::say(lines);
 }
 
 void GrowFlowersLayer::lionface2() {
   if (lion_) init_Action("s191LionFace", 6, lion_, false, 0, kLionFaceDelay);
-  for (kiln::Sprite* picture : {sentenceBox_, sentence_}) {
-    if (picture) picture->setPosition(kSentencePlace);
-  }
-  playEffect(GameLanguage::isEnglish() ? "s191iloveflower.mp3" : "s191iloveflower_C.mp3");
-  if (sentence_) {
-    sentence_->setDisplayFrameByName(GameLanguage::isEnglish() ? "s191Sen1.png"
-                                                               : "s191Sen1_ch.png");
-  }
-  if (sentenceBox_) {
-    sentenceBox_->runAction(kiln::Sequence::create(
-        {kiln::Show::create(), kiln::DelayTime::create(kSentenceTime), kiln::Hide::create()}));
-  }
-  if (sentence_) {
-    sentence_->runAction(kiln::Sequence::create(
-        {kiln::Show::create(), kiln::DelayTime::create(kSentenceTime), kiln::Hide::create(),
-         kiln::CallFunc::create([this] { lioncomego(); })}));
-  }
 }
 
 void GrowFlowersLayer::lioncomego() {

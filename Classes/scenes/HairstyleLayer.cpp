@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "coloring/ColorCatalogue.h"
+#include "coloring/FinaleSentences.h"
 #include "particle/ParticleSystem.h"
 #include "scene/Scene.h"
 #include "sprite/Sprite.h"
@@ -95,6 +96,28 @@ constexpr kiln::Vec2 kHedgehogSentenceAt = {327.5f, 384};
 constexpr float kChildSentenceTime = 2.0f;
 constexpr float kHedgehogSentenceTime = 2.5f;
 constexpr float kSecondSentenceTime = 2.5f;
+constexpr float kSentenceGap = 0.5f;
+constexpr float kFinaleEndDelay = 1.0f;
+
+// The two sentences in the language of this moment (the first one's place and time are the
+// figure's); the pictures wait off screen from the start.
+FinaleSentences::Lines sentenceLines(kiln::Node* layer) {
+  const bool english = GameLanguage::isEnglish();
+  FinaleSentences::Lines lines;
+  lines.form = FinaleSentences::Form::Caption;
+  lines.parent = layer;
+  lines.boxFrame = "u16SenBox0002.png";
+  lines.boxZOrder = kSentenceZOrder;
+  lines.firstFrame = english ? "u16Sen0018.png" : "u16Sen0018_ch.png";
+  lines.secondFrame = english ? "u16Sen0019.png" : "u16Sen0019_ch.png";
+  lines.sentenceZOrder = kSentenceZOrder;
+  lines.firstSound = english ? "s171Myhairiscolorful.mp3" : "s171Myhairiscolorful_c.mp3";
+  lines.secondSound = english ? "s171ilove.mp3" : "s171ilove_c.mp3";
+  lines.gap = kSentenceGap;
+  lines.secondShown = kSecondSentenceTime;
+  lines.doneAfter = kFinaleEndDelay;
+  return lines;
+}
 constexpr int kBounces = 5;
 
 // Frames "<prefix>0001.png".."<prefix><count>.png" played once at `delay` a frame.
@@ -159,9 +182,10 @@ bool HairstyleLayer::init() {
   }
   if (!background_ || !face_ || !head_) return false;
 
-  sentenceBox_ = addPicture(this, "u16SenBox0002.png", kOffScreen, kSentenceZOrder);
-  sentence_ = addPicture(this, GameLanguage::isEnglish() ? "u16Sen0018.png" : "u16Sen0018_ch.png",
-                         kOffScreen, kSentenceZOrder);
+  const FinaleSentences::Pictures pictures =
+      FinaleSentences::prepare(sentenceLines(this), kOffScreen);
+  sentenceBox_ = pictures.box;
+  sentence_ = pictures.sentence;
 
   coloredCount_ = 0;
   kiln::AudioEngine::instance().playBackgroundMusic("s171backmusic.ogg", true);
@@ -371,20 +395,7 @@ void HairstyleLayer::headfacechang() {
     eye_->setVisible(true);
     eye_->runAction(playTwice("s171Face", 32, 0.08f));
   }
-  for (kiln::Sprite* picture : {sentenceBox_, sentence_}) {
-    if (picture) picture->setPosition(kHedgehogSentenceAt);
-  }
-  kiln::AudioEngine::instance().playEffect(
-      GameLanguage::isEnglish() ? "s171Myhairiscolorful.mp3" : "s171Myhairiscolorful_c.mp3");
-  if (sentenceBox_) {
-    sentenceBox_->runAction(kiln::Sequence::create(
-        {kiln::DelayTime::create(kHedgehogSentenceTime), kiln::Hide::create()}));
-  }
-  if (sentence_) {
-    sentence_->runAction(kiln::Sequence::create(
-        {kiln::DelayTime::create(kHedgehogSentenceTime), kiln::Hide::create(),
-         kiln::DelayTime::create(0.5f), kiln::CallFunc::create([this] { wordchange(); })}));
-  }
+  saySentences(kHedgehogSentenceAt, kHedgehogSentenceTime);
   for (kiln::Sprite* picture : {background_, face_, head_}) {
     picture->runAction(kiln::Repeat::create(
         kiln::Sequence::create(
@@ -397,40 +408,23 @@ void HairstyleLayer::headfacechang() {
 
 void HairstyleLayer::mouthspeakanimate() {
   if (mouth_) mouth_->runAction(playTwice("s171mouth", 22, 0.1f));
-  for (kiln::Sprite* picture : {sentenceBox_, sentence_}) {
-    if (picture) picture->setPosition(kChildSentenceAt);
-  }
-  kiln::AudioEngine::instance().playEffect(
-      GameLanguage::isEnglish() ? "s171Myhairiscolorful.mp3" : "s171Myhairiscolorful_c.mp3");
-  if (sentenceBox_) {
-    sentenceBox_->runAction(kiln::Sequence::create(
-        {kiln::DelayTime::create(kChildSentenceTime), kiln::Hide::create()}));
-  }
-  if (sentence_) {
-    sentence_->runAction(kiln::Sequence::create(
-        {kiln::DelayTime::create(kChildSentenceTime), kiln::Hide::create(),
-         kiln::DelayTime::create(0.5f), kiln::CallFunc::create([this] { wordchange(); })}));
-  }
+  saySentences(kChildSentenceAt, kChildSentenceTime);
 }
 
+void HairstyleLayer::saySentences(kiln::Vec2 place, float firstShown) {
+  FinaleSentences::Lines lines = sentenceLines(this);
+  lines.point = place;
+  lines.firstShown = firstShown;
+  lines.box = sentenceBox_;
+  lines.sentence = sentence_;
+  lines.onSecond = [this] { wordchange(); };
+  lines.done = [this] { NextbuttonBlike(); };
+  FinaleSentences::say(lines);
+}
+
+// The second sentence: the leg rests.
 void HairstyleLayer::wordchange() {
   if (leg_) leg_->stopAllActions();
-  kiln::AudioEngine::instance().playEffect(GameLanguage::isEnglish() ? "s171ilove.mp3"
-                                                                     : "s171ilove_c.mp3");
-  if (sentence_) {
-    sentence_->setDisplayFrameByName(GameLanguage::isEnglish() ? "u16Sen0019.png"
-                                                               : "u16Sen0019_ch.png");
-  }
-  if (sentenceBox_) {
-    sentenceBox_->runAction(
-        kiln::Sequence::create({kiln::Show::create(), kiln::DelayTime::create(kSecondSentenceTime),
-                                kiln::Hide::create()}));
-  }
-  if (sentence_) {
-    sentence_->runAction(kiln::Sequence::create(
-        {kiln::Show::create(), kiln::DelayTime::create(kSecondSentenceTime), kiln::Hide::create(),
-         kiln::DelayTime::create(1.0f), kiln::CallFunc::create([this] { NextbuttonBlike(); })}));
-  }
 }
 
 // ---- destruction

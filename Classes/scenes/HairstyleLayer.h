@@ -48,6 +48,9 @@ class HairstyleLayer : public GameBaseLayer {
   void headrockaction();
   void headfacechang();
   void mouthspeakanimate();
+  // The two sentences, the first at place for firstShown seconds; wordchange comes with the
+  // second.
+  void saySentences(kiln::Vec2 place, float firstShown);
   void wordchange();
 
   // ---- state tests read
