@@ -10,8 +10,21 @@
 // colour as a tag, and scenes decide what to paint, say or grow from it.
 namespace ColorCatalogue {
 
-constexpr int kFirstTag = 411;
-constexpr int kLastTag = 421;
+// The colours by name.
+constexpr int kBlue = 411;
+constexpr int kBrown = 412;
+constexpr int kGreen = 413;
+constexpr int kOrange = 414;
+constexpr int kPink = 415;
+constexpr int kYellow = 416;
+constexpr int kPurple = 417;
+constexpr int kRed = 418;
+constexpr int kGray = 419;
+constexpr int kBlack = 420;
+constexpr int kWhite = 421;
+
+constexpr int kFirstTag = kBlue;
+constexpr int kLastTag = kWhite;
 // The coloring base's tag while no pot has been picked; not a colour.
 constexpr int kNoColorTag = 10;
 

@@ -64,19 +64,24 @@ constexpr float kDropScale = 0.6f;
 constexpr float kDropFadeSeconds = 1;
 constexpr float kWalkFrameDelay = 0.2f;
 
-// Where a review character wanders after speaking, by colour.
+// Where a review character wanders after speaking, from its point, by colour: some to the
+// left, black down and to the left, pink and yellow to the right, the others stay.
+constexpr kiln::Vec2 kWanderLeft{-200, 0};
+constexpr kiln::Vec2 kWanderDownLeft{-150, -200};
+constexpr kiln::Vec2 kWanderRight{200, 0};
+
 kiln::Vec2 wanderTarget(int tag, kiln::Vec2 point) {
   switch (tag) {
-    case 412:
-    case 417:
-    case 419:
-    case 421:
-      return {point.x - 200, point.y};
-    case 420:
-      return {point.x - 150, point.y - 200};
-    case 415:
-    case 416:
-      return {point.x + 200, point.y};
+    case ColorCatalogue::kBrown:
+    case ColorCatalogue::kPurple:
+    case ColorCatalogue::kGray:
+    case ColorCatalogue::kWhite:
+      return point + kWanderLeft;
+    case ColorCatalogue::kBlack:
+      return point + kWanderDownLeft;
+    case ColorCatalogue::kPink:
+    case ColorCatalogue::kYellow:
+      return point + kWanderRight;
     default:
       return point;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "coloring/ColorCatalogue.h"
 #include "coloring/PaletteScrollViewDelegate.h"
 #include "scene/Layer.h"
 
@@ -128,7 +129,7 @@ class GameBaseLayer : public kiln::Layer, public PaletteScrollViewDelegate {
   std::vector<MQColorSprite*> pots_;  // retained
   bool busy_ = false;
   PaletteScrollView* palette_ = nullptr;  // a child
-  int currentColorTag_ = 10;
+  int currentColorTag_ = ColorCatalogue::kNoColorTag;
   float flightTime_ = 0;
   kiln::Color3 currentTint_{0, 0, 0};
   bool firstDrop_ = true;

@@ -12,6 +12,7 @@
 
 #include "base/Clock.h"
 #include "base/Log.h"
+#include "coloring/ColorCatalogue.h"
 #include "resource/FileSystem.h"
 #include "resource/Json.h"
 
@@ -37,7 +38,11 @@ constexpr std::array<PlayRecord::Unit, 11> kUnits{{
     {"ColorEggLayer", "unit23"},
     {"MQChristmasTreeLayer", "unit24"},
 }};
-constexpr std::array<int, 11> kColourTags{411, 412, 413, 414, 415, 416, 417, 418, 419, 420, 421};
+constexpr std::array<int, 11> kColourTags{
+    ColorCatalogue::kBlue,   ColorCatalogue::kBrown, ColorCatalogue::kGreen,
+    ColorCatalogue::kOrange, ColorCatalogue::kPink,  ColorCatalogue::kYellow,
+    ColorCatalogue::kPurple, ColorCatalogue::kRed,   ColorCatalogue::kGray,
+    ColorCatalogue::kBlack,  ColorCatalogue::kWhite};
 
 bool knownUnit(const std::string& layer) {
   return std::any_of(kUnits.begin(), kUnits.end(),
