@@ -120,12 +120,15 @@ class Session:
 
     TIMEOUT = 300  # seconds for the whole session; the game is killed past it
 
-    def __init__(self, *flags, writable=None):
-        self.folder = scratch_folder()
-        self._stderr = open(os.path.join(self.folder, "stderr.txt"), "w+")
-        self._proc = subprocess.Popen(game_arguments("-", self.folder, flags, writable),
-                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                      stderr=self._stderr, text=True)
+    def __init__(self, *flags, writable=None, command=None, folder=None, env=None, cwd=None):
+        """A headless run with `flags` in a fresh folder; or `command`, a whole command line
+        with `--script -` whose trace and files go to `folder`, run with `env` in `cwd`."""
+        self.folder = folder or scratch_folder()
+        if command is None:
+            command = game_arguments("-", self.folder, flags, writable)
+        self._stderr = tempfile.TemporaryFile("w+")
+        self._proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=self._stderr, text=True, env=env, cwd=cwd)
         self._watchdog = threading.Timer(self.TIMEOUT, self._proc.kill)
         self._watchdog.start()
         self._sent = 0   # lines written

@@ -10,7 +10,7 @@ import time
 import unittest
 
 from grownups import centre, gate_of, tap
-from scenario import GAME, RESOURCES, ScenarioTest, find, scratch_folder
+from scenario import GAME, RESOURCES, ScenarioTest, Session, find, scratch_folder
 
 
 class VirtualScreen:
@@ -60,44 +60,45 @@ class BrowserInAWindow(ScenarioTest):
                     f"json.dump(sys.argv[1:], open({self.args_file!r}, 'w'))\n")
         os.chmod(opener, os.stat(opener).st_mode | stat.S_IXUSR)
 
-    def window_run(self, script, url):
-        path = os.path.join(self.folder, "script.txt")
-        with open(path, "w") as f:
-            f.write(script)
+    def window_session(self, url):
+        """The game in a window on the virtual screen, fed its script as the test goes; it
+        returns once the menu is up (3 s)."""
         env = dict(os.environ, DISPLAY=self.screen.display, PATH=self.bin + ":" + os.environ["PATH"],
                    SDL_AUDIODRIVER="dummy")
         env.pop("WAYLAND_DISPLAY", None)
-        proc = subprocess.run(
-            [GAME, "--script", path, "--resources", RESOURCES, "--output", self.folder,
-             "--trace", os.path.join(self.folder, "trace.jsonl"),
-             "--writable", os.path.join(self.folder, "writable"), "--seed", "1",
-             "--clock", "1700000000", "--more-apps-url", url],
-            env=env, cwd=self.folder, capture_output=True, text=True, timeout=120)
-        if proc.returncode == 1 and "cannot open a window" in proc.stderr:
-            self.skipTest("no GL ES window can be had on this screen")
-        self.assertEqual(proc.returncode, 0, proc.stderr[-2000:])
-        with open(os.path.join(self.folder, "trace.jsonl")) as f:
-            return [json.loads(line) for line in f if line.strip()]
+        command = [GAME, "--script", "-", "--resources", RESOURCES, "--output", self.folder,
+                   "--trace", os.path.join(self.folder, "trace.jsonl"),
+                   "--writable", os.path.join(self.folder, "writable"), "--seed", "1",
+                   "--clock", "1700000000", "--more-apps-url", url]
+        session = Session(command=command, folder=self.folder, env=env, cwd=self.folder)
+        session.send("wait 3")
+        try:
+            session.sync()
+        except AssertionError:
+            r = session.finish(check=False, allow_errors=True)
+            if r.status == 1 and "cannot open a window" in r.stderr:
+                self.skipTest("no GL ES window can be had on this screen")
+            raise
+        return session
 
-    def dump(self, name):
-        with open(os.path.join(self.folder, name)) as f:
-            return json.load(f)
+    def logged(self):
+        with open(os.path.join(self.folder, "trace.jsonl")) as f:
+            events = [json.loads(line) for line in f if line.strip()]
+        return [e["msg"] for e in events if e["ev"] == "log"]
 
     def test_the_address_is_the_one_argument_of_xdg_open(self):
         # No blank, so it passes the address check; a shell would run the part in $( ).
         url = "https://example.org/apps?x=$(touch${IFS}pwned)&y=`id`;z"
-        self.window_run("wait 3\ndump menu.json\n", url)
-        icon = find(self.dump("menu.json"),
+        session = self.window_session(url)
+        icon = find(session.dump("menu.json"),
                     lambda n: n.get("file") == "moreapp/more_icon_default.png")[0]
-        opening = "wait 3\n" + tap(icon["hit"])
-        events = self.window_run(opening + "dump gate.json\n", url)
-        asked = [e["msg"] for e in events if e["ev"] == "log" and "gate asks for" in e["msg"]]
-        _, choices = gate_of(self.dump("gate.json"))
+        session.send(tap(icon["hit"]))
+        _, choices = gate_of(session.dump("gate.json"))
+        asked = [m for m in self.logged() if "gate asks for" in m]
         right = choices[int(asked[0].split()[-1])]
         self.assertFalse(os.path.exists(self.args_file), "nothing opened before the gate")
-        events = self.window_run(opening + tap(centre(right["box"])) + "wait 0.5\n", url)
-        self.assertIn(f"corner: opening the more-apps page {url}",
-                      [e["msg"] for e in events if e["ev"] == "log"])
+        r = session.finish(tap(centre(right["box"])) + "wait 0.5\n", allow_errors=True)
+        self.assertIn(f"corner: opening the more-apps page {url}", r.logs())
         # xdg-open runs on its own: give it a moment to write what it was given.
         for _ in range(100):
             if os.path.exists(self.args_file) and os.path.getsize(self.args_file):
