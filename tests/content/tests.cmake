@@ -23,3 +23,7 @@ set_tests_properties(content.word_sounds content.voices content.atlases content.
                      content.incremental content.broken_source content.icons
                      content.resources_exist
                      PROPERTIES LABELS content)
+# A few seconds each: started before the many short tests in a fresh build (the scenario
+# tests' scale, about 30 a second).
+set_tests_properties(content.voices content.deterministic content.incremental
+                     content.broken_source PROPERTIES COST 130)
