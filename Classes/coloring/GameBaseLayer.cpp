@@ -101,6 +101,7 @@ bool GameBaseLayer::init() {
   currentTint_ = {0, 0, 0};
   firstDrop_ = true;
   paletteTouched_ = false;
+  pictureKept_ = false;
 
   const kiln::Size window = kiln::Engine::instance().visibleSize();
   palette_ = PaletteScrollView::create({window.width, kPaletteHeight});
@@ -349,7 +350,12 @@ void GameBaseLayer::addTouchSprite(kiln::Vec2 point) {
     return kiln::CallFunc::create([walker, word] { walker->showWord(word); });
   };
   const float walkSeconds = walker->getPosition().distance(point) / kWalkSpeed;
-  std::vector<kiln::FiniteTimeAction*> steps{kiln::MoveTo::create(walkSeconds, point), speak()};
+  // The parade has no end: its picture is the stage when the visit's first character arrives.
+  std::vector<kiln::FiniteTimeAction*> steps{kiln::MoveTo::create(walkSeconds, point),
+                                             kiln::CallFunc::create([this, walker, word] {
+                                               walker->showWord(word);
+                                               keepFinishedPicture();
+                                             })};
   if (firstDrop_) {
     steps.push_back(kiln::ScaleTo::create(kDropScaleSeconds, kFirstDropScale));
     steps.push_back(speak());
@@ -399,6 +405,18 @@ void GameBaseLayer::scrollViewBack() {
   if (palette_) palette_->setContentOffsetInDuration({0, 0}, kPaletteSlideSeconds);
 }
 
+// ---- the finale's hooks
+
+void GameBaseLayer::keepFinishedPicture() {
+  if (pictureKept_) return;
+  pictureKept_ = true;
+  CornerServices::pictureFinished(className());
+}
+
+void GameBaseLayer::NextbuttonBlike() {
+  CornerServices::finaleReached(className());
+}
+
 // ---- destruction
 
 GameBaseLayer::~GameBaseLayer() {
@@ -406,8 +424,4 @@ GameBaseLayer::~GameBaseLayer() {
   for (MQColorSprite* pot : pots_) pot->release();
   pots_.clear();
   kiln::TextureCache::instance().removeUnusedTextures();
-}
-
-void GameBaseLayer::NextbuttonBlike() {
-  CornerServices::finaleReached(className());
 }

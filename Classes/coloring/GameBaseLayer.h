@@ -99,8 +99,12 @@ class GameBaseLayer : public kiln::Layer, public PaletteScrollViewDelegate {
   // ---- intro steps
   void addHand();
   void scrollViewBack();
-  // Scenes call this at the end of their finale: the play record counts it and the
-  // finished picture is kept for the picture show.
+
+  // ---- the finale's hooks
+  // Scenes call this at the first moment of their finale, once the child's paint is all on
+  // the picture: the picture is kept for the picture show, once a visit.
+  void keepFinishedPicture();
+  // Scenes call this at the end of their finale: the play record counts it.
   void NextbuttonBlike();
 
   // ---- state scenes and tests read
@@ -134,4 +138,5 @@ class GameBaseLayer : public kiln::Layer, public PaletteScrollViewDelegate {
   kiln::Color3 currentTint_{0, 0, 0};
   bool firstDrop_ = true;
   bool paletteTouched_ = false;
+  bool pictureKept_ = false;
 };

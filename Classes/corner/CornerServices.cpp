@@ -98,12 +98,15 @@ bool restIsDue() {
   return record.secondsToday() >= limit * 60.0 && !record.releasedToday();
 }
 
-void finaleReached(const std::string& layer) {
-  PlayRecord::instance().unitFinished(layer);
-  PlayRecord::instance().save();
+void pictureFinished(const std::string& layer) {
   if (auto picture = kiln::captureRunningScene()) {
     if (PictureShelf::keep(*picture)) kiln::log("corner: picture of %s kept", layer.c_str());
   }
+}
+
+void finaleReached(const std::string& layer) {
+  PlayRecord::instance().unitFinished(layer);
+  PlayRecord::instance().save();
 }
 
 void colourPicked(int tag) {

@@ -22,7 +22,10 @@ void setDailyLimitMinutes(int minutes);
 // Whether today's play time has reached the limit and no grown-up released it.
 bool restIsDue();
 
-// A coloring scene reached the end of its finale: counted, and its picture kept.
+// A coloring scene's picture is finished (its finale begins): a picture of the running scene
+// is kept for the picture show.
+void pictureFinished(const std::string& layer);
+// A coloring scene reached the end of its finale: counted in the play record.
 void finaleReached(const std::string& layer);
 // A paint pot was picked.
 void colourPicked(int tag);

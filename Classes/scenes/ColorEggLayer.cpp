@@ -322,6 +322,7 @@ void ColorEggLayer::checkStep() {
     kiln::AudioEngine::instance().playEffect(kRiseSound);
     raiseEgg(band.riseTo);
   } else {
+    keepFinishedPicture();
     runAction(after(kShrinkDelay, [this] { eggSuoxiao(); }));
   }
   ++step_;

@@ -256,6 +256,7 @@ void ColorLollipopLayer::changeSpriteColor(kiln::Sprite* area) {
   if (std::find(areaStates_.begin(), areaStates_.end(), "0") != areaStates_.end()) return;
 
   // Every area has its colour: the finale.
+  keepFinishedPicture();
   kiln::AudioEngine::instance().playEffect("s169all.mp3");
   if (kiln::ParticleSystem* stars = kiln::ParticleSystem::create("s169FlshStar.plist")) {
     stars->setPosition(kStarBurstPoint);

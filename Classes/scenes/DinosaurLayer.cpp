@@ -316,6 +316,7 @@ void DinosaurLayer::moveDinosaur(int fromStage) {
 }
 
 void DinosaurLayer::enterFinale() {
+  keepFinishedPicture();
   touchesEnabled_ = false;
   if (kiln::ParticleSystem* flash = kiln::ParticleSystem::create(kFlash)) {
     flash->setPosition(kFlashPoint);

@@ -318,6 +318,7 @@ void DrawcloudLayer::changeSpriteColor(kiln::Sprite* body) {
 }
 
 void DrawcloudLayer::cloudmovetoup() {
+  keepFinishedPicture();
   kiln::AudioEngine::instance().playEffect("s170together.mp3");
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
     kiln::Sprite* body = bodies_[i].get();

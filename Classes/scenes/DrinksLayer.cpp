@@ -292,6 +292,7 @@ void DrinksLayer::changeCupColor(kiln::Sprite* glass) {
 
   if (std::find(glassColors_.begin(), glassColors_.end(), 0) != glassColors_.end()) return;
 
+  keepFinishedPicture();
   setTouchEnabled(false);
   finished_ = true;
   kiln::AudioEngine::instance().playEffect("pubwin.mp3");

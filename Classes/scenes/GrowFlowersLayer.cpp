@@ -304,6 +304,7 @@ bool GrowFlowersLayer::isShouldRemove(kiln::Vec2 point, kiln::Color3 tint, int t
   if (!seed) return false;
 
   addNewColorSprite(point);
+  bool last = false;
   if (seed->getTag() < kUncoloredBelow) {
     kiln::Node* plain = getChildByTag(seed->getTag() + (kPlainSeedTag - kColoredSeedTag));
     if (plain) plain->setTag(tag + kPlainColoredOffset);
@@ -312,6 +313,7 @@ bool GrowFlowersLayer::isShouldRemove(kiln::Vec2 point, kiln::Color3 tint, int t
     kiln::log("sprite2->gettag == %d", plain ? plain->getTag() : 0);
     ++plantedCount_;
     if (plantedCount_ == kSeedCount) {
+      last = true;
       canPlant_ = false;
       if (leftCloud_) leftCloud_->runAction(kiln::MoveBy::create(kCloudPassTime, kCloudPass));
       if (rightCloud_) rightCloud_->runAction(kiln::MoveBy::create(kCloudPassTime, -kCloudPass));
@@ -323,9 +325,11 @@ bool GrowFlowersLayer::isShouldRemove(kiln::Vec2 point, kiln::Color3 tint, int t
     seed->setTag(tag);
   }
 
+  // The last seed starts the finale now; the picture is finished when its paint lands.
   seed->runAction(kiln::Sequence::create(
-      {kiln::DelayTime::create(flightTime()), kiln::CallFuncN::create([this](kiln::Node* n) {
+      {kiln::DelayTime::create(flightTime()), kiln::CallFuncN::create([this, last](kiln::Node* n) {
          changeSpriteColor(static_cast<kiln::Sprite*>(n));
+         if (last) keepFinishedPicture();
        })}));
   return true;
 }

@@ -325,10 +325,12 @@ bool HairstyleLayer::isShouldRemove(kiln::Vec2 point, kiln::Color3 tint, int tag
   }
 
   addNewColorSprite(point);
-  hit->runAction(kiln::Sequence::create(
-      {kiln::DelayTime::create(flightTime()), kiln::CallFuncN::create([this](kiln::Node* n) {
-         changeSpriteColor(static_cast<kiln::Sprite*>(n));
-       })}));
+  // The finale starts now; the picture is finished when this paint lands.
+  hit->runAction(kiln::Sequence::create({kiln::DelayTime::create(flightTime()),
+                                         kiln::CallFuncN::create([this, finished](kiln::Node* n) {
+                                           changeSpriteColor(static_cast<kiln::Sprite*>(n));
+                                           if (finished) keepFinishedPicture();
+                                         })}));
   if (finished) startFinale();
   return true;
 }

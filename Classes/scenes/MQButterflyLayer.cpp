@@ -218,6 +218,7 @@ void MQButterflyLayer::changeSpriteColor(kiln::Sprite* part) {
 
 void MQButterflyLayer::LastChangeColor(kiln::Sprite* part) {
   paintPair(part);
+  keepFinishedPicture();
   kiln::AudioEngine::instance().playEffect("s173all.mp3");
   for (kiln::Sprite* wing : {wingBackground_, wingOutline_}) {
     wing->runAction(kiln::RepeatForever::create(

@@ -337,6 +337,7 @@ void MQChristmasTreeLayer::downGift(int step) {
 
 void MQChristmasTreeLayer::changeEndColor(kiln::Sprite* item) {
   paint(item);
+  keepFinishedPicture();
   kiln::AudioEngine::instance().playEffect("s174gift.mp3");
   countFirstColoring(item);
 

@@ -403,6 +403,7 @@ void MQFWWuffleLayer::changeOtherEndColor(kiln::Sprite* piece) {
 }
 
 void MQFWWuffleLayer::finishPlate() {
+  keepFinishedPicture();
   pictureRoot_->runAction(kiln::Sequence::create(
       {kiln::DelayTime::create(kPlateWait),
        kiln::Spawn::create({kiln::MoveTo::create(kPlateMoveTime, kFinalePoint),
