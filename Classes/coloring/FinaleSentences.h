@@ -30,8 +30,8 @@ enum class Form {
   Caption,
   // The sentence stands over its box; it plays its two frames "<prefix>1.png" and
   // "<prefix>2.png" (the other way round with `reverseFrames`), one every `firstShown`
-  // seconds, and both fade out `fadeOutAfter` seconds after the start. The second sound
-  // plays when the second frame shows.
+  // seconds, and both fade out `fadeOutAfter` seconds after the start (after their fade in,
+  // when they wait transparent). The second sound plays when the second frame shows.
   Card,
 };
 
