@@ -3,20 +3,17 @@
 #include <functional>
 #include <string>
 
-#include "bridge/HostChannel.h"
+#include "LocalHost.h"
 
-// The host of the desktop executable: answers the game's static host calls the way the
-// device's Java side would, with local stand-ins.
+// The host of the desktop executable (see LocalHost for the calls it answers).
 //
 // - The intro video: ends one frame after the game asks for it (headless), or after a short
 //   splash (window), unless the intro is held for the script to end it.
 // - The close-app confirmation: the game's own question (in the game's language) in the
 //   window, or headless with `exitPage`; otherwise headless, the script answers.
-// - User centre, video page, more apps: the game's own pages (the gate and the grown-ups'
-//   corner, the picture show, the gate and the more-apps address), also recorded in the log.
-// - Analytics: appended to "analytics.log" in the writable folder; nothing leaves the machine.
+// - The game's own pages open at once.
 // - Network availability: as configured.
-class DesktopHost : public HostChannel {
+class DesktopHost : public LocalHost {
  public:
   struct Config {
     bool holdIntro = false;
@@ -26,11 +23,7 @@ class DesktopHost : public HostChannel {
     // Shows a yes/no question; null means the script answers (headless).
     std::function<bool(const std::string& question)> askYesNo;
   };
-  explicit DesktopHost(Config config) : config_(std::move(config)) {}
-
-  bool callStatic(const std::string& className, const std::string& method,
-                  const std::string& signature, const std::vector<HostArgument>& args,
-                  bool* result) override;
+  explicit DesktopHost(Config config) : LocalHost("desktop host"), config_(std::move(config)) {}
 
   // Called before every frame: ends the intro video when its time has come and answers a
   // pending close-app question.
@@ -47,9 +40,10 @@ class DesktopHost : public HostChannel {
   static bool openInBrowser(const std::string& url);
 
  private:
+  double introSeconds() const override { return config_.introSeconds; }
+  void askToClose() override;
+  bool networkAvailable() const override { return config_.network; }
+
   Config config_;
-  bool videoRequested_ = false;
-  double videoEndsAt_ = 0;
-  int videoFrames_ = 0;
   bool closeQuestionPending_ = false;
 };
