@@ -1,5 +1,6 @@
 #include "resource/ContentGate.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kiln {
@@ -33,6 +34,14 @@ void ContentGate::arrived(const std::string& name) {
   waiting_ = nullptr;
   waitingFor_.clear();
   step();
+}
+
+bool ContentGate::unavailable(const std::string& name) {
+  if (!waiting_ || std::find(waitingFor_.begin(), waitingFor_.end(), name) == waitingFor_.end())
+    return false;
+  waiting_ = nullptr;
+  waitingFor_.clear();
+  return true;
 }
 
 void ContentGate::whenReady(const std::vector<std::string>& names, std::function<void()> step) {

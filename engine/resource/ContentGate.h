@@ -24,6 +24,10 @@ class ContentGate {
   void setPending(std::set<std::string> names, std::function<void(const std::string&)> prioritise);
   // A part has arrived: the waiting step runs once nothing it needs is pending.
   void arrived(const std::string& name);
+  // A part cannot come now (the host gave up fetching it, e.g. with no network). A waiting
+  // step that needs it is dropped, so the screen that asked stays as it is; returns whether
+  // one was. The part stays pending: a later request for it asks the host again.
+  bool unavailable(const std::string& name);
 
   // ---- game side
   // Runs `step` now when none of `names` is pending, otherwise once they all have arrived.

@@ -78,3 +78,28 @@ TEST_F(ContentGateTest, AStepMayAskForMoreContent) {
   gate().arrived("scene20");
   EXPECT_EQ(ran, (std::vector<std::string>{"chooser", "scene20"}));
 }
+
+TEST_F(ContentGateTest, APartThatCannotComeDropsOnlyTheStepThatNeedsIt) {
+  std::vector<std::string> asked;
+  gate().setPending({"chooser", "scene16", "scene17"},
+                    [&](const std::string& name) { asked.push_back(name); });
+  std::vector<int> ran;
+  gate().whenReady({"chooser", "scene16"}, [&] { ran.push_back(16); });
+  EXPECT_FALSE(gate().unavailable("scene17")) << "not what the step waits for";
+  EXPECT_TRUE(gate().isWaiting());
+  EXPECT_TRUE(gate().unavailable("scene16"));
+  EXPECT_FALSE(gate().isWaiting());
+  EXPECT_FALSE(gate().unavailable("scene16")) << "nothing waits any more";
+  EXPECT_TRUE(gate().isPending("scene16"));
+
+  // It arrives after all (the network came back): the dropped step stays dropped...
+  gate().arrived("chooser");
+  gate().arrived("scene16");
+  EXPECT_TRUE(ran.empty());
+  // ...and a new request for a part still pending asks the host for it again.
+  asked.clear();
+  gate().whenReady({"scene17"}, [&] { ran.push_back(17); });
+  EXPECT_EQ(asked, std::vector<std::string>{"scene17"});
+  gate().arrived("scene17");
+  EXPECT_EQ(ran, std::vector<int>{17});
+}
