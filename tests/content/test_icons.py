@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """The program's icons: one square picture per size asked for, drawn on a rounded tile (clear
 corners, an opaque middle), the same bytes on every run, unchanged files left alone, and a
-bad size list refused with one line."""
+bad size list refused with one line; the maskable icons a home screen crops are opaque to
+their edges and written beside the others, not over them."""
 import os
 import struct
 import subprocess
 import tempfile
 import zlib
+
+import cairo
 
 from _common import PYTHON, REPO, Checks
 
@@ -83,6 +86,30 @@ def main():
                 c.check(x.read() == y.read(), f"{size}: two runs differ")
         rc, out, _ = icons(a, "--sizes", "48,64,512")
         c.check(rc == 0 and "0 written" in out, f"a rerun rewrote icons: {out.strip()}")
+        # maskable: the whole square is drawn (a mask may show any of it)
+        before = {}
+        for size in (64, 512):
+            with open(os.path.join(a, f"{size}x{size}", "fennerwick.png"), "rb") as f:
+                before[size] = f.read()
+        rc, out, err = icons(a, "--sizes", "64,180", "--maskable")
+        c.check(rc == 0, f"icons.py --maskable failed: {err.strip()}")
+        for size in (64, 180):
+            path = os.path.join(a, f"{size}x{size}", "fennerwick-maskable.png")
+            if not os.path.exists(path):
+                c.check(False, f"no {size}x{size} maskable icon")
+                continue
+            # cairo reads it whether it was written with an alpha channel or without
+            surface = cairo.ImageSurface.create_from_png(path)
+            w, h = surface.get_width(), surface.get_height()
+            c.check((w, h) == (size, size), f"maskable {size}: drawn {w}x{h}")
+            data, stride = surface.get_data(), surface.get_stride()
+            edge = [(0, 0), (size - 1, 0), (0, size - 1), (size - 1, size - 1), (size // 2, 0),
+                    (0, size // 2), (size - 1, size // 2), (size // 2, size - 1)]
+            opaque = surface.get_format() == cairo.FORMAT_RGB24 or all(
+                data[y * stride + x * 4 + 3] == 255 for x, y in edge)
+            c.check(opaque, f"maskable {size}: the edges are not opaque")
+        with open(os.path.join(a, "64x64", "fennerwick.png"), "rb") as f:
+            c.check(f.read() == before[64], "--maskable changed the plain icon")
         for bad in ("48,x", "8", "2048", ""):
             rc, out, err = icons(a, "--sizes", bad)
             c.check(rc == 2 and "--sizes" in err and len(err.strip().splitlines()) <= 2,
