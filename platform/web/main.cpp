@@ -69,6 +69,8 @@ EM_JS(void, fw_content_prioritise, (const char* name),
       { Module.fwContent.prioritise(UTF8ToString(name)); });
 EM_JS(void, fw_content_load_rest, (), { Module.fwContent.loadRest(); });
 EM_JS(void, fw_content_show_progress, (int shown), { Module.fwContent.showProgress(!!shown); });
+EM_JS(void, fw_page_needs_internet, (const char* language),
+      { Module.fwPage.needsInternet(UTF8ToString(language)); });
 // clang-format on
 
 std::string configText(const char* key) {
@@ -153,6 +155,15 @@ EMSCRIPTEN_KEEPALIVE void fw_context_restored() {
 }
 EMSCRIPTEN_KEEPALIVE void fw_content_arrived(const char* name) {
   kiln::ContentGate::instance().arrived(name);
+}
+// The page cannot fetch a part now (no network). A screen that waited for it stays as it
+// was, under a picture that says, in the game's language, that it needs the internet once.
+EMSCRIPTEN_KEEPALIVE void fw_content_unavailable(const char* name) {
+  if (!kiln::ContentGate::instance().unavailable(name)) return;
+  kiln::log("web: content %s cannot be fetched now: it needs the internet once", name);
+  const std::string language =
+      GameLanguage::value() == 0 ? GameLanguage::secondLanguage() : GameLanguage::firstLanguage();
+  fw_page_needs_internet(language.c_str());
 }
 
 // ---- the browser test's hook

@@ -36,6 +36,9 @@ Module.fwContent = {
   queue: [],
   loading: null,
   arrived: [],
+  // A pack could not be fetched for want of a network: only packs a screen asks for are
+  // tried until the browser says it is online again.
+  stalled: false,
   // Fetches a pack and writes its files under /Resources; resolves when they are there.
   load: function (pack, onProgress) {
     return fetch(pack.file).then(function (reply) {
@@ -86,23 +89,39 @@ Module.fwContent = {
     var content = Module.fwContent;
     if (content.loading || !content.queue.length) return;
     var background = !(Module.fwConfig && Module.fwConfig.background === false);
-    if (!background && !content.queue[0].wanted) return;
+    if ((!background || content.stalled) && !content.queue[0].wanted) return;
     var pack = content.queue.shift();
     content.loading = pack;
+    var tell = function (entry) {
+      pack.provides.forEach(function (name) {
+        var text = allocateUTF8(name);
+        entry(text);
+        _free(text);
+      });
+    };
     var attempt = function (left) {
       content.load(pack, content.progress).then(function () {
         content.loading = null;
         content.arrived.push(pack.name);
-        pack.provides.forEach(function (name) {
-          var text = allocateUTF8(name);
-          Module._fw_content_arrived(text);
-          _free(text);
-        });
+        tell(Module._fw_content_arrived);
         content.loadRest();
       }, function (error) {
         console.warn("content: " + pack.name + ": " + error);
-        if (left > 0) setTimeout(function () { attempt(left - 1); }, 2000);
-        else content.loading = null;
+        // A network failure (fetch's TypeError) is not tried again until asked or until the
+        // network is back; a server's error or a short file is, a few times.
+        var offline = !navigator.onLine || error instanceof TypeError;
+        if (!offline && left > 0) {
+          setTimeout(function () { attempt(left - 1); }, 2000);
+          return;
+        }
+        // The pack goes back to the front of the queue: a screen that asks for it again, or
+        // the network's return, fetches it anew. A screen waiting for it now is told that it
+        // cannot come (the page then shows the "needs the internet" picture).
+        content.loading = null;
+        content.stalled = true;
+        pack.wanted = false;
+        content.queue.unshift(pack);
+        tell(Module._fw_content_unavailable);
       });
     };
     attempt(5);
@@ -120,6 +139,11 @@ Module.fwContent = {
     }
   },
 };
+window.addEventListener("online", function () {
+  if (!Module.fwContent.stalled) return;
+  Module.fwContent.stalled = false;
+  if (Module.calledRun) Module.fwContent.loadRest();
+});
 Module.preRun.push(function () {
   addRunDependency("fw-content");
   var content = Module.fwContent;
@@ -136,6 +160,54 @@ Module.preRun.push(function () {
     removeRunDependency("fw-content");
   }, function (error) {
     console.warn("content: the first pack cannot be loaded: " + error);
+  });
+});
+
+// The service worker (sw.js) keeps the game's files for play without a network. A worker of
+// a new version that installed during an earlier visit takes over before the game starts,
+// and the page reloads once to run that version's files; on the first visit, the packs the
+// page loaded before the worker served it are handed to the worker to keep.
+Module.fwWorker = {
+  // Gives up waiting for a new version's take-over after this long and starts as it is.
+  kTakeOverMs: 5000,
+  tookOver: false,
+};
+Module.preRun.push(function () {
+  var workers = navigator.serviceWorker;
+  if (!workers || !window.isSecureContext) return;
+  var controlled = !!workers.controller;
+  workers.addEventListener("controllerchange", function () {
+    if (Module.fwWorker.tookOver) {
+      location.reload();
+    } else if (!controlled && workers.controller) {
+      // The one on its way came from the network too.
+      var content = Module.fwContent;
+      var loaded = content.packs.filter(function (pack) {
+        return content.arrived.indexOf(pack.name) >= 0 || pack === content.loading;
+      });
+      workers.controller.postMessage({kind: "keep", packs: loaded.map(function (pack) {
+        return pack.file;
+      })});
+    }
+  });
+  addRunDependency("fw-worker");
+  var started = false;
+  function start() {
+    if (started) return;
+    started = true;
+    removeRunDependency("fw-worker");
+  }
+  workers.getRegistration().then(function (registration) {
+    if (controlled && registration && registration.waiting && registration.active) {
+      Module.fwWorker.tookOver = true;
+      registration.waiting.postMessage({kind: "take-over"});
+      setTimeout(start, Module.fwWorker.kTakeOverMs);
+    } else {
+      start();
+    }
+  }, start);
+  workers.register("sw.js", {updateViaCache: "none"}).catch(function (error) {
+    console.warn("offline play: the service worker cannot be registered: " + error);
   });
 });
 
@@ -377,16 +449,23 @@ Module.fwPage = {
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
     // Escape, Backspace and the browser's back button are the device's back key. The page
     // keeps one history entry of its own so that "back" stays on the page.
+    // While the "needs the internet" picture shows, a tap or the back key only closes it.
+    var notice = document.getElementById("offline");
+    notice.addEventListener("pointerdown", function (e) {
+      e.preventDefault();
+      page.closeNotice();
+    });
     window.addEventListener("keydown", function (e) {
       if (e.key === "Escape" || e.key === "Backspace") {
         e.preventDefault();
-        if (!e.repeat) Module._fw_key_back();
+        if (e.repeat) return;
+        if (!page.closeNotice()) Module._fw_key_back();
       }
     });
     history.pushState({fennerwick: true}, "");
     window.addEventListener("popstate", function () {
       history.pushState({fennerwick: true}, "");
-      Module._fw_key_back();
+      if (!page.closeNotice()) Module._fw_key_back();
     });
     document.addEventListener("visibilitychange", function () {
       Module._fw_visibility(document.hidden ? 1 : 0);
@@ -412,6 +491,23 @@ Module.fwPage = {
       canvas.height = height;
     }
     if (Module._fw_resize) Module._fw_resize(width, height);
+  },
+  // The languages the "needs the internet once" picture is drawn in (tools/content/notice.py).
+  kNoticeLanguages: ["en", "zh", "es", "fr", "de", "it", "pt-BR", "ru"],
+  // A screen asked for content that cannot be fetched without a network: the picture says
+  // so in the game's language, over the screen that asked, until a tap or the back key.
+  needsInternet: function (language) {
+    var known = Module.fwPage.kNoticeLanguages.indexOf(language) >= 0;
+    document.getElementById("offline-picture").src =
+        "needs-internet-" + (known ? language : "en") + ".png";
+    document.getElementById("offline").hidden = false;
+  },
+  // Closes the picture; returns whether it was open.
+  closeNotice: function () {
+    var notice = document.getElementById("offline");
+    if (notice.hidden) return false;
+    notice.hidden = true;
+    return true;
   },
   // The browser cannot close its tab: the game stops and says goodbye.
   goodbye: function (chinese) {

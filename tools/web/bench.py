@@ -6,9 +6,12 @@
   and with the usual one-second splash;
 - the size of index.wasm gzipped, and of what the menu waits for;
 - the GL frame time of every scene at 1280 x 768 in software WebGL (SwiftShader): the page
-  is held and drawn frame by frame, in runs of ten frames waited for with a pixel read-back.
+  is held and drawn frame by frame, in runs of ten frames waited for with a pixel read-back;
+- offline play (--offline alone measures only this): after one visit with the network that
+  loads every content pack, the time to the interactive menu of a visit without one (the
+  service worker serves everything), and the size of what its cache keeps.
 
-Usage: tools/web/bench.py [--frames 120] [--runs 3]   (build/web must be built)
+Usage: tools/web/bench.py [--frames 120] [--runs 3] [--offline]   (build/web must be built)
 """
 
 import argparse
@@ -74,6 +77,53 @@ def time_to_menu(config, runs):
     return times
 
 
+# What the game's caches keep: their count, the files and the bytes of their bodies.
+KEPT = """caches.keys().then(names => Promise.all(names.map(name => caches.open(name)
+  .then(cache => cache.keys().then(keys => Promise.all(keys.map(key => cache.match(key)
+  .then(reply => reply.arrayBuffer()).then(body => body.byteLength))))))).then(all => {
+    const sizes = [].concat(...all);
+    return {caches: names.length, files: sizes.length, bytes: sizes.reduce((a, b) => a + b, 0)};
+  }))"""
+EVERY_PACK_KEPT = """caches.keys().then(names => names.length !== 1 ? false :
+  caches.open(names[0]).then(cache => Promise.all(Module.fwContent.packs.map(pack =>
+  cache.match(pack.file)))).then(all => all.every(reply => !!reply)))"""
+
+
+def offline_reload(runs):
+    """Times to the menu of visits without a network after one with it; the cache's size."""
+    server = page.PageServer({"introSeconds": 0})
+    url = server.url
+    browser = cdp.Browser(page.WIDTH, page.HEIGHT)
+    times = []
+    try:
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source=MENU_PROBE)
+        browser.send("Page.navigate", url=url)
+        browser.wait_for("window.fwMenuAt", 120, "the menu")
+        browser.wait_for("!!navigator.serviceWorker.controller", 120, "the worker")
+        browser.wait_for("Module.fwContent.queue.length === 0 && !Module.fwContent.loading",
+                         300, "every content pack")
+        browser.wait_for(EVERY_PACK_KEPT, 120, "every pack to be kept")
+        kept = browser.evaluate(KEPT)
+        usage = browser.evaluate("navigator.storage.estimate().then(e => e.usage)")
+        browser.send("Network.enable")
+        browser.send("Network.emulateNetworkConditions", offline=True, latency=0,
+                     downloadThroughput=-1, uploadThroughput=-1)
+        server.close()
+        server = None
+        for _ in range(runs):
+            browser.send("Page.navigate", url="about:blank")
+            browser.send("Page.navigate", url=url)
+            at = browser.wait_for("window.fwMenuAt", 120, "the menu offline")
+            times.append(at / 1000)
+            steps = browser.evaluate("JSON.stringify(Module.fwTimes)")
+            print(f"  offline start steps (ms): {steps}, menu {at:.0f}", file=sys.stderr)
+    finally:
+        browser.close()
+        if server:
+            server.close()
+    return times, kept, usage
+
+
 def frame_times(frames):
     server = page.PageServer({"hold": True, "introSeconds": 0, "seed": 7, "clock": 1700000000})
     p = page.Page(server.url)
@@ -111,7 +161,11 @@ def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--frames", type=int, default=12, help="runs of ten frames per scene")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--offline", action="store_true", help="only the offline figures")
     args = parser.parse_args(argv)
+    if args.offline:
+        report_offline(args.runs)
+        return 0
     build = page.WEB_BUILD
     wasm = open(os.path.join(build, "index.wasm"), "rb").read()
     js = open(os.path.join(build, "index.js"), "rb").read()
@@ -130,7 +184,17 @@ def main(argv):
         ordered = sorted(times)
         print(f"frame time, {name}: median {statistics.median(times):.1f} ms, "
               f"slowest run {ordered[-1]:.1f} ms")
+    report_offline(args.runs)
     return 0
+
+
+def report_offline(runs):
+    times, kept, usage = offline_reload(runs)
+    print(f"offline visit, time to the interactive menu: median {statistics.median(times):.2f} s "
+          f"(runs: {', '.join(f'{t:.2f}' for t in times)})")
+    print(f"offline cache after a visit that loaded every pack: {kept['bytes'] / 1e6:.2f} MB in "
+          f"{kept['files']} files ({kept['caches']} cache); the origin's storage in use "
+          f"{usage / 1e6:.2f} MB")
 
 
 if __name__ == "__main__":

@@ -3,7 +3,8 @@
 
 Code and lists are sent gzipped to browsers that take it, as a web server would. Only the
 page's own files are served (index.html, its .js and .wasm, the content packs and
-their list, config.json); anything else in the build folder is refused.
+their list, config.json, the web app's manifest, icons and pictures, the service worker);
+anything else in the build folder is refused.
 
 Usage: serve.py [--root build/web] [--port 0] [--config FILE]
 Prints the page's address on its first line, then serves until stopped.
@@ -18,13 +19,16 @@ import os
 import re
 import sys
 
-SERVED = re.compile(r"^/(index\.html|index\.js|index\.wasm|packs\.json|config\.json|[a-z0-9-]+\.pack)$")
+SERVED = re.compile(r"^/(index\.html|index\.js|index\.wasm|packs\.json|config\.json|[a-z0-9-]+\.pack"
+                    r"|sw\.js|manifest\.webmanifest|icons/\d+x\d+/[a-z-]+\.png"
+                    r"|needs-internet-[A-Za-z-]+\.png)$")
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-         ".json": "application/json", ".pack": "application/octet-stream"}
+         ".json": "application/json", ".pack": "application/octet-stream",
+         ".webmanifest": "application/manifest+json", ".png": "image/png"}
 
 
 # The code and the lists shrink to a third; the packs are pictures and sounds, compressed already.
-COMPRESSED = {".html", ".js", ".wasm", ".json"}
+COMPRESSED = {".html", ".js", ".wasm", ".json", ".webmanifest"}
 _compressed = {}
 
 
