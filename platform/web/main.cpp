@@ -71,6 +71,7 @@ EM_JS(void, fw_content_load_rest, (), { Module.fwContent.loadRest(); });
 EM_JS(void, fw_content_show_progress, (int shown), { Module.fwContent.showProgress(!!shown); });
 EM_JS(void, fw_page_needs_internet, (const char* language),
       { Module.fwPage.needsInternet(UTF8ToString(language)); });
+EM_JS(void, fw_page_close_notice, (), { Module.fwPage.closeNotice(); });
 // clang-format on
 
 std::string configText(const char* key) {
@@ -86,6 +87,7 @@ struct Services {
   std::unique_ptr<WebPage> page;
   Trace trace;
   std::uint64_t delivered = 0;  // HTTP completions delivered up to the last frame
+  bool running = false;         // the game has started
 };
 Services* services = nullptr;
 
@@ -112,6 +114,23 @@ void startContent() {
     shown = waiting;
   });
   fw_content_load_rest();
+}
+
+// Players of other languages than English and Chinese need their language's pack from the
+// first screen on: the game starts once it is in. A pack that cannot come (no network) drops
+// the wait; the page asks again when the network is back (fw_network_back).
+void runWhenLanguagesReady() {
+  std::vector<std::string> languages;
+  const std::string first = GameLanguage::firstLanguage(), second = GameLanguage::secondLanguage();
+  if (first != "en") languages.push_back("locale-" + first);
+  if (second != "zh") languages.push_back("locale-" + second);
+  if (!languages.empty()) languages.push_back("locale-pairs");
+  kiln::ContentGate::instance().whenReady(languages, [] {
+    services->running = true;
+    fw_content_show_progress(0);
+    fw_page_close_notice();
+    services->page->run();
+  });
 }
 
 void applyConfig() {
@@ -155,6 +174,10 @@ EMSCRIPTEN_KEEPALIVE void fw_context_restored() {
 }
 EMSCRIPTEN_KEEPALIVE void fw_content_arrived(const char* name) {
   kiln::ContentGate::instance().arrived(name);
+}
+// The browser is online again: a start that could not have its language's pack asks again.
+EMSCRIPTEN_KEEPALIVE void fw_network_back() {
+  if (services && services->page && !services->running) runWhenLanguagesReady();
 }
 // The page cannot fetch a part now (no network). A screen that waited for it stays as it
 // was, under a picture that says, in the game's language, that it needs the internet once.
@@ -261,18 +284,8 @@ int main() {
   }
   startContent();
   if (configText("hold") == "true") services->page->hold(true);
-  // Players of other languages than English and Chinese need their language's pack from the
-  // first screen on: the game starts once it is in.
-  std::vector<std::string> languages;
-  const std::string first = GameLanguage::firstLanguage(), second = GameLanguage::secondLanguage();
-  if (first != "en") languages.push_back("locale-" + first);
-  if (second != "zh") languages.push_back("locale-" + second);
-  if (!languages.empty()) languages.push_back("locale-pairs");
   fw_content_show_progress(1);
-  kiln::ContentGate::instance().whenReady(languages, [] {
-    fw_content_show_progress(0);
-    services->page->run();
-  });
+  runWhenLanguagesReady();
   // The page's frames go on after main returns.
   emscripten_exit_with_live_runtime();
   return 0;

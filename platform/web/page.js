@@ -140,9 +140,11 @@ Module.fwContent = {
   },
 };
 window.addEventListener("online", function () {
+  if (!Module.calledRun) return;
+  Module._fw_network_back();
   if (!Module.fwContent.stalled) return;
   Module.fwContent.stalled = false;
-  if (Module.calledRun) Module.fwContent.loadRest();
+  Module.fwContent.loadRest();
 });
 Module.preRun.push(function () {
   addRunDependency("fw-content");
@@ -447,14 +449,14 @@ Module.fwPage = {
       canvas.addEventListener(name, function (e) { point(kinds[name], e); });
     });
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
-    // Escape, Backspace and the browser's back button are the device's back key. The page
-    // keeps one history entry of its own so that "back" stays on the page.
     // While the "needs the internet" picture shows, a tap or the back key only closes it.
     var notice = document.getElementById("offline");
     notice.addEventListener("pointerdown", function (e) {
       e.preventDefault();
       page.closeNotice();
     });
+    // Escape, Backspace and the browser's back button are the device's back key. The page
+    // keeps one history entry of its own so that "back" stays on the page.
     window.addEventListener("keydown", function (e) {
       if (e.key === "Escape" || e.key === "Backspace") {
         e.preventDefault();

@@ -326,6 +326,40 @@ class Offline(WebApp):
         self.assertIsNone(self.notice(p))
 
 
+    def test_a_language_never_loaded_waits_behind_the_picture_for_the_network(self):
+        site, p = self.open()
+        self.kept(p)
+        p.wait(1)
+        # The grown-ups chose Spanish for the first side, whose pack this browser never had.
+        p.tap(98, 89)  # the language button: the settings are written
+        p.step(2)
+        p.tap(98, 89)
+        p.step(2)
+        writes = p.js("Module.fwStorage.writes")
+        p.browser.wait_for("FS.analyzePath('/writable/settings.plist').exists", page.PATIENCE,
+                           "the settings file")
+        p.js("(() => { const f = '/writable/settings.plist';"
+             " const text = FS.readFile(f, {encoding: 'utf8'}).replace('<dict>',"
+             " '<dict>\\n\\t<key>firstLanguage</key>\\n\\t<string>es</string>');"
+             " FS.writeFile(f, text); Module.fwStorage.sync(); })()")
+        p.browser.wait_for(f"Module.fwStorage.writes > {writes} && !Module.fwStorage.running",
+                           page.PATIENCE, "the settings to reach IndexedDB")
+
+        # Offline, the start waits for that pack: the picture says so, in Spanish.
+        self.offline(site, p)
+        self.visit(p, site.url)
+        p.browser.wait_for("!document.getElementById('offline').hidden", page.PATIENCE,
+                           "the picture")
+        self.assertEqual(self.notice(p), "needs-internet-es.png")
+        self.assertEqual(p.scene(), "", "the game has not started")
+        # With the network back, the start asks again, and the game runs in Spanish.
+        self.online(site, p)
+        p.browser.wait_for("(Module._fw_test_step(1), UTF8ToString(Module._fw_test_scene())"
+                           " === 'MQMainLayer')", page.PATIENCE, "the menu")
+        self.assertIsNone(self.notice(p))
+        self.assertIn("locale-es", p.js("Module.fwContent.arrived"))
+
+
 class Versions(WebApp):
     def test_a_new_version_replaces_the_old_files_and_cache(self):
         folder = site_copy()
