@@ -165,12 +165,17 @@ Module.preRun.push(function () {
   });
 });
 
-// The service worker (sw.js) keeps the game's files for play without a network. A worker of
-// a new version that installed during an earlier visit takes over before the game starts,
-// and the page reloads once to run that version's files; on the first visit, the packs the
-// page loaded before the worker served it are handed to the worker to keep.
+// The service worker (sw.js) keeps the game's files for play without a network. Online, a
+// start first looks for a new version: when one installs in time (or one installed during an
+// earlier visit waits), it takes over before the game starts and the page reloads once to run
+// its files; otherwise the game starts as it is and the new version takes over next time. On
+// the first visit, the packs the page loaded before the worker served it are handed to the
+// worker to keep.
 Module.fwWorker = {
-  // Gives up waiting for a new version's take-over after this long and starts as it is.
+  // How long a start looks for a new version, waits for one to install, and waits for the
+  // reload after a take-over; after each the game starts as it is.
+  kUpdateCheckMs: 3000,
+  kInstallMs: 10000,
   kTakeOverMs: 5000,
   tookOver: false,
 };
@@ -178,8 +183,9 @@ Module.preRun.push(function () {
   var workers = navigator.serviceWorker;
   if (!workers || !window.isSecureContext) return;
   var controlled = !!workers.controller;
+  var limits = Module.fwWorker;
   workers.addEventListener("controllerchange", function () {
-    if (Module.fwWorker.tookOver) {
+    if (limits.tookOver) {
       location.reload();
     } else if (!controlled && workers.controller) {
       // The one on its way came from the network too.
@@ -199,14 +205,37 @@ Module.preRun.push(function () {
     started = true;
     removeRunDependency("fw-worker");
   }
+  function within(promise, ms) {
+    return Promise.race([promise, new Promise(function (done) { setTimeout(done, ms); })]);
+  }
+  function takeOver(worker) {
+    limits.tookOver = true;
+    worker.postMessage({kind: "take-over"});
+    setTimeout(start, limits.kTakeOverMs);
+  }
+  // Resolves once the worker has installed (true) or failed to (false), or after the limit.
+  function installed(worker) {
+    return within(new Promise(function (done) {
+      function check() {
+        if (worker.state === "redundant") done(false);
+        else if (worker.state !== "installing") done(true);
+      }
+      worker.addEventListener("statechange", check);
+      check();
+    }), limits.kInstallMs);
+  }
   workers.getRegistration().then(function (registration) {
-    if (controlled && registration && registration.waiting && registration.active) {
-      Module.fwWorker.tookOver = true;
-      registration.waiting.postMessage({kind: "take-over"});
-      setTimeout(start, Module.fwWorker.kTakeOverMs);
-    } else {
-      start();
-    }
+    if (!controlled || !registration || !registration.active) return start();
+    if (registration.waiting) return takeOver(registration.waiting);
+    if (!navigator.onLine) return start();
+    within(registration.update().catch(function () {}), limits.kUpdateCheckMs).then(function () {
+      var worker = registration.installing || registration.waiting;
+      if (!worker) return start();
+      installed(worker).then(function () {
+        if (registration.waiting) takeOver(registration.waiting);
+        else start();
+      });
+    });
   }, start);
   workers.register("sw.js", {updateViaCache: "none"}).catch(function (error) {
     console.warn("offline play: the service worker cannot be registered: " + error);

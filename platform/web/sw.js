@@ -8,8 +8,9 @@
 // - A content pack is kept the first time the page loads it (the packs of this build only,
 //   checked against their listed length).
 // - Activating deletes every other cache of the game: a new version replaces the old files in
-//   one step. A new version waits until no page of the old one is open (page.js hands over
-//   at the next start), so a page never mixes two versions' files.
+//   one step. A new version takes over only when a page asks it to before its game starts
+//   (page.js, which then reloads) or when no page of the old one is open, so a page never
+//   mixes two versions' files.
 // - The game's files come from the cache first; config.json (the site's settings) from the
 //   network first, falling back to its last copy when the network fails or is slow. Anything else, the recommendation server's
 //   requests above all, is left to the browser and never kept.

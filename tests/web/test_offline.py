@@ -38,8 +38,6 @@ SERVED = ("index.html", "index.js", "index.wasm", "packs.json", "manifest.webman
 # The page's own view of its worker and caches (each a promise the protocol waits for).
 CONTROLLED = "!!navigator.serviceWorker.controller"
 CACHE_NAMES = "caches.keys()"
-WAITING = ("navigator.serviceWorker.getRegistration().then(r => "
-           "r ? r.update().then(() => !!r.waiting, () => !!r.waiting) : false)")
 
 
 def site_copy():
@@ -377,38 +375,33 @@ class Versions(WebApp):
         restamp(folder, "9.8-next")
         marked = "!!document.querySelector('meta[name=fw-test]')"
 
-        # The next visit still runs the old files, whole, while the new ones install...
-        self.visit(p, site.url)
-        self.assertFalse(p.js(marked), "the page came from the old version's cache")
-        p.browser.wait_for(WAITING, page.PATIENCE, "the new version to install")
-        self.assertEqual(p.js(CACHE_NAMES + ".then(n => n.length)"), 2)
-        # ...and the visit after runs the new version, whose worker deleted the old cache.
+        # The next visit finds the new version before its game starts: the new worker
+        # installs, takes over (the page reloads once) and deletes the old cache.
         self.visit(p, site.url)
         p.browser.wait_for(marked, page.PATIENCE, "the new version's page")
         new = p.browser.wait_for(CACHE_NAMES + ".then(n => n.length === 1 ? n : null)",
                                  page.PATIENCE, "one cache")
         self.assertRegex(new[0], r"^fennerwick-9\.8-next-[0-9a-f]{12}$")
+        self.assertNotEqual(new, old)
         names = p.browser.send("CacheStorage.requestCacheNames", securityOrigin=site.origin)
         self.assertEqual([c["cacheName"] for c in names["caches"]], new)
         p.step(2)
         self.assertEqual(p.scene(), "MQMainLayer")
 
         # A version whose files do not all come (one is missing) never takes over: the
-        # worker in charge and its cache stay, and the half-filled cache is deleted.
+        # worker in charge and its cache stay, and the game starts as it is.
         restamp(folder, "9.9-broken")
         os.remove(os.path.join(folder, "needs-internet-ru.png"))
-        state = p.js("navigator.serviceWorker.getRegistration().then(r => r.update().then(() =>"
-                     " new Promise(done => { const w = r.installing; if (!w) return done('none');"
-                     " const check = () => { if (w.state === 'redundant' || w.state === 'installed')"
-                     " done(w.state); }; w.addEventListener('statechange', check); check(); }),"
-                     " e => 'refused: ' + e))")
-        self.assertEqual(state, "redundant")
-        self.assertEqual(p.js(CACHE_NAMES), new)
-        self.assertFalse(p.js("navigator.serviceWorker.getRegistration().then(r => !!r.waiting)"))
+        del site.asked[:]
         self.visit(p, site.url)
-        self.assertTrue(p.js(marked))
+        self.assertIn("/sw.js", site.asked)
+        self.assertIn("/needs-internet-ru.png", site.asked, "the new version tried to install")
         p.step(2)
         self.assertEqual(p.scene(), "MQMainLayer")
+        self.assertTrue(p.js(marked))
+        self.assertEqual(p.js(CACHE_NAMES), new)
+        self.assertFalse(p.js("navigator.serviceWorker.getRegistration().then(r => !!r.waiting)"))
+        self.assertTrue(p.js(CONTROLLED))
 
 
 if __name__ == "__main__":
