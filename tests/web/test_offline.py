@@ -1,8 +1,9 @@
 """The browser build as an installed web app in headless Chromium: the manifest and the
 installability the browser reports; play without a network after one visit (the units
-opened once play, one never opened shows the "needs the internet once" picture, the
-recommendation board shows what it stored); a new version replacing the old one's files and
-cache, and a new version whose files do not all come leaving the old one in charge.
+opened once play, one never opened shows the "needs the internet once" picture, as does a
+start whose language pack never came, the recommendation board shows what it stored); a new
+version replacing the old one's files and cache at the next start, and a new version whose
+files do not all come leaving the old one in charge.
 
 Needs build/web (the web preset); tools/web/test.sh builds it and runs this file.
 """
