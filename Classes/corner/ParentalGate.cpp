@@ -21,15 +21,109 @@ std::vector<int> questionPool() {
   return pool;
 }
 
-constexpr const char* kOnes[] = {"",     "one", "two",   "three", "four",
-                                 "five", "six", "seven", "eight", "nine"};
-constexpr const char* kTens[] = {"",      "",      "twenty",  "thirty", "forty",
-                                 "fifty", "sixty", "seventy", "eighty", "ninety"};
-constexpr const char* kChineseDigits[] = {"零", "一", "二", "三", "四",
-                                          "五", "六", "七", "八", "九"};
+// How each language asks for a number and writes 20..99 in words: the words of the tens
+// (index 2..9) and of the ones (1..9) joined by `join`, or the ones first (German).
+struct NumberWords {
+  const char* code;
+  const char* ask;
+  const char* tens[10];
+  const char* ones[10];
+  const char* join;
+  bool onesFirst;
+};
+constexpr NumberWords kNumberWords[] = {
+    {"en",
+     "Tap the number ",
+     {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"},
+     {"", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"},
+     "-",
+     false},
+    {"zh",
+     "请点",
+     {"", "十", "二十", "三十", "四十", "五十", "六十", "七十", "八十", "九十"},
+     {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"},
+     "",
+     false},
+    {"es",
+     "Toca el número ",
+     {"", "", "veinte", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta",
+      "noventa"},
+     {"", "uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"},
+     " y ",
+     false},
+    {"fr",
+     "Touchez le nombre ",
+     {"", "", "vingt", "trente", "quarante", "cinquante", "soixante", "soixante-dix",
+      "quatre-vingt", "quatre-vingt-dix"},
+     {"", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf"},
+     "-",
+     false},
+    {"de",
+     "Tippe auf die Zahl ",
+     {"", "", "zwanzig", "dreißig", "vierzig", "fünfzig", "sechzig", "siebzig", "achtzig",
+      "neunzig"},
+     {"", "ein", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht", "neun"},
+     "und",
+     true},
+    {"it",
+     "Tocca il numero ",
+     {"", "", "venti", "trenta", "quaranta", "cinquanta", "sessanta", "settanta", "ottanta",
+      "novanta"},
+     {"", "uno", "due", "tré", "quattro", "cinque", "sei", "sette", "otto", "nove"},
+     "",
+     false},
+    {"pt-BR",
+     "Toque no número ",
+     {"", "", "vinte", "trinta", "quarenta", "cinquenta", "sessenta", "setenta", "oitenta",
+      "noventa"},
+     {"", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"},
+     " e ",
+     false},
+    {"ru",
+     "Нажмите на число ",
+     {"", "", "двадцать", "тридцать", "сорок", "пятьдесят", "шестьдесят", "семьдесят",
+      "восемьдесят", "девяносто"},
+     {"", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"},
+     " ",
+     false},
+};
+
+const NumberWords& numberWordsOf(const std::string& code) {
+  for (const NumberWords& words : kNumberWords)
+    if (code == words.code) return words;
+  return kNumberWords[0];
+}
+
+// The exceptions of the pattern: the 20s of Spanish are one word ("veintidós"); French says
+// "et un" after 20..60, and counts 71..79 and 91..99 on from ten ("soixante et onze",
+// "quatre-vingt-dix-huit"); Italian's tens lose their last vowel before "uno" and "otto".
+std::string numberInWords(int number, const std::string& code) {
+  int tens = number / 10, ones = number % 10;
+  const NumberWords& w = numberWordsOf(code);
+  if (!ones) return w.tens[tens];
+  std::string ten = w.tens[tens], one = w.ones[ones];
+  if (code == "de") return one + w.join + ten;
+  if (code == "es" && tens == 2) {
+    constexpr const char* kTwenties[] = {
+        "",           "veintiuno",   "veintidós",  "veintitrés", "veinticuatro", "veinticinco",
+        "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
+    return kTwenties[ones];
+  }
+  if (code == "fr") {
+    constexpr const char* kTeens[] = {"",       "onze",  "douze",    "treize",   "quatorze",
+                                      "quinze", "seize", "dix-sept", "dix-huit", "dix-neuf"};
+    bool teen = tens == 7 || tens == 9;
+    std::string base = teen ? w.tens[tens - 1] : ten;
+    std::string rest = teen ? kTeens[ones] : one;
+    bool et = ones == 1 && tens != 8 && tens != 9;
+    return base + (et ? " et " : "-") + rest;
+  }
+  if (code == "it" && (ones == 1 || ones == 8)) ten.pop_back();
+  return ten + w.join + one;
+}
 
 // Where the question's two pictures meet, relative to the middle of the screen.
-constexpr float kSeamEnglish = 45, kSeamChinese = -40;
+constexpr float kSeamLetters = 45, kSeamChinese = -40;
 constexpr kiln::Color3 kChoiceTint{255, 236, 170};
 constexpr float kChoiceSide = 190;
 constexpr float kChoiceY = 250;
@@ -68,16 +162,20 @@ std::array<int, 4> ParentalGate::choicesFor(int question, const std::function<un
 }
 
 std::string ParentalGate::questionText(int question, bool english) {
-  int tens = question / 10, ones = question % 10;
-  if (english) {
-    std::string words = kTens[tens];
-    if (ones) words += std::string("-") + kOnes[ones];
-    return "Tap the number " + words;
-  }
-  std::string words = tens == 1 ? "" : kChineseDigits[tens];
-  words += "十";
-  if (ones) words += kChineseDigits[ones];
-  return "请点" + words;
+  return questionTextIn(question, english ? "en" : "zh");
+}
+
+std::string ParentalGate::questionTextIn(int question, const std::string& language) {
+  return numberWordsOf(language).ask + numberInWords(question, language);
+}
+
+std::string ParentalGate::shownLanguage() {
+  // A side that names another language than its own is served that language's pictures;
+  // otherwise the frames asked for are the atlas's own, English on 1 and Chinese otherwise.
+  bool firstSide = GameLanguage::isNonZero();
+  std::string code = firstSide ? GameLanguage::firstLanguage() : GameLanguage::secondLanguage();
+  if (code != (firstSide ? "en" : "zh")) return code;
+  return GameLanguage::isEnglish() ? "en" : "zh";
 }
 
 ParentalGate* ParentalGate::create(std::function<void()> onPass, std::function<void()> onFail) {
@@ -97,8 +195,8 @@ bool ParentalGate::init(std::function<void()> onPass, std::function<void()> onFa
   addWords("gate_title", {640, 610});
   addWords("gate_hint", {640, 540});
   // The question: "Tap the number" and the number in words, side by side, as one caption.
-  bool english = GameLanguage::isEnglish();
-  CornerCaption* asked = CornerCaption::create(questionText(question_, english));
+  std::string language = shownLanguage();
+  CornerCaption* asked = CornerCaption::create(questionTextIn(question_, language));
   asked->setPosition(640, 440);
   addChild(asked, 2);
   kiln::Sprite* tap = addWords("gate_tap", {0, 0}, asked);
@@ -107,7 +205,7 @@ bool ParentalGate::init(std::function<void()> onPass, std::function<void()> onFa
     // "Tap the number" stands against the right edge of its picture, the number's words
     // against the left edge of theirs: the two meet at the seam, which sits so that the
     // whole line is about centred (English words are long, Chinese ones short).
-    float seam = english ? kSeamEnglish : kSeamChinese;
+    float seam = language == "zh" ? kSeamChinese : kSeamLetters;
     constexpr kiln::Size kLine{760, 90};
     asked->setContentSize(kLine);
     tap->setAnchorPoint({1, 0.5f});

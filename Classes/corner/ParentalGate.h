@@ -29,6 +29,11 @@ class ParentalGate : public CornerPage {
   static std::array<int, 4> choicesFor(int question, const std::function<unsigned()>& draw);
   // The question's words: "Tap the number forty-two" / "请点四十二".
   static std::string questionText(int question, bool english);
+  // The same in any language the game speaks (see GameLanguage::kLanguages): "Tippe auf die
+  // Zahl dreiundvierzig", "Touchez le nombre quatre-vingt-dix-huit".
+  static std::string questionTextIn(int question, const std::string& language);
+  // The language of the words the page shows now.
+  static std::string shownLanguage();
 
  private:
   void touched() override;

@@ -10,13 +10,20 @@ Atlases:
 The gate asks for a two-digit number in words; NUMBERS lists the numbers it may ask for, and
 each has a frame "cw_n<NN>.png" / "cw_n<NN>_ch.png" with the number written out, its letters
 against the frame's left edge; "cw_gate_tap" ("Tap the number") stands against its right edge.
+
+The other languages (and English on the Chinese side, Chinese on the English side) have the
+same pictures as files, locale/<code>/corner/cw_<key>.png; the language's names map
+(locale/<code>/names.json, see assets/text/locales.py) serves both frame names of a key,
+"cw_<key>.png" and "cw_<key>_ch.png", from that file, so the game asks for the same names
+whatever its pair of languages is.
 """
 import math
 
 from fwcontent.draw import (INK, LATIN_FONT, circle, ellipse, font, lighter, paint, polygon,
                             rounded_rect, set_colour, text, typeface)
-from fwcontent.registry import add_frame
+from fwcontent.registry import add_file, add_frame
 
+from lib import locale_names
 from lib import texts as lettering
 
 PICS = "cornerPics"
@@ -26,6 +33,7 @@ SUFFIX = {"en": "", "zh": "_ch"}
 # Numbers the gate asks for: both digits 1..9 and different, so that the swapped number is a
 # different two-digit choice.
 NUMBERS = [t * 10 + o for t in range(2, 10) for o in range(1, 10) if t != o]
+NUMBER_KEYS = {f"n{n}" for n in NUMBERS}
 
 # key: (English, Chinese, style). Styles: size of the frame and of the letters.
 STYLES = {
@@ -117,6 +125,159 @@ UNITS = {
 # frames "cw_lang_<code>.png" / "cw_lang_<code>_ch.png" are the same on both atlases.
 LANGUAGES = {"en": "English", "zh": "中文", "es": "Español", "fr": "Français", "de": "Deutsch",
              "it": "Italiano", "pt-BR": "Português", "ru": "Русский"}
+# The further languages' words, in the order of OTHER: Spanish, French, German, Italian,
+# Brazilian Portuguese, Russian. French keeps a no-break space before "?" and ":".
+OTHER = ("es", "fr", "de", "it", "pt-BR", "ru")
+TRANSLATED = {
+    "gate_title": ("Para adultos", "Pour les adultes", "Für Erwachsene", "Per gli adulti",
+                   "Para adultos", "Для взрослых"),
+    "gate_tap": ("Toca el número", "Touchez le nombre", "Tippe auf die Zahl", "Tocca il numero",
+                 "Toque no número", "Нажмите на число"),
+    "gate_hint": ("Pide a un adulto que lo lea", "Demande à un adulte de lire ceci",
+                  "Frag einen Erwachsenen", "Chiedi a un adulto di leggerlo",
+                  "Peça a um adulto para ler", "Попроси взрослого прочитать"),
+    "corner_title": ("Para adultos", "Pour les adultes", "Für Erwachsene", "Per gli adulti",
+                     "Para adultos", "Для взрослых"),
+    "back_to_game": ("Volver al juego", "Retour au jeu", "Zurück zum Spiel", "Torna al gioco",
+                     "Voltar ao jogo", "Назад к игре"),
+    "tab_sound": ("Sonido", "Son", "Ton", "Audio", "Som", "Звук"),
+    "tab_language": ("Idioma", "Langue", "Sprache", "Lingua", "Idioma", "Язык"),
+    "tab_time": ("Tiempo de juego", "Temps de jeu", "Spielzeit", "Tempo di gioco",
+                 "Tempo de jogo", "Время игры"),
+    "tab_played": ("Qué se jugó", "Ce qui a été joué", "Was gespielt wurde", "Cosa si è giocato",
+                   "O que foi jogado", "Во что играли"),
+    "tab_pictures": ("Dibujos", "Dessins", "Bilder", "Disegni", "Desenhos", "Рисунки"),
+    "tab_privacy": ("Privacidad", "Confidentialité", "Datenschutz", "Privacy", "Privacidade",
+                    "Приватность"),
+    "music": ("Música", "Musique", "Musik", "Musica", "Música", "Музыка"),
+    "effects": ("Voz y efectos", "Voix et effets", "Stimme und Effekte", "Voce ed effetti",
+                "Voz e efeitos", "Голос и эффекты"),
+    "sound_on": ("Sonido activado", "Son activé", "Ton ist an", "Audio attivo", "Som ligado",
+                 "Звук включён"),
+    "sound_off": ("Sonido apagado", "Son coupé", "Ton ist aus", "Audio spento", "Som desligado",
+                  "Звук выключен"),
+    "language_hint": ("Idiomas del juego", "Langues du jeu", "Sprachen des Spiels",
+                      "Lingue del gioco", "Idiomas do jogo", "Языки игры"),
+    "lang_first": ("Primer idioma", "Première langue", "Erste Sprache", "Prima lingua",
+                   "Primeiro idioma", "Первый язык"),
+    "lang_second": ("Segundo idioma", "Deuxième langue", "Zweite Sprache", "Seconda lingua",
+                    "Segundo idioma", "Второй язык"),
+    "played_today": ("Jugado hoy", "Joué aujourd'hui", "Heute gespielt", "Giocato oggi",
+                     "Jogado hoje", "Сыграно сегодня"),
+    "minutes": ("minutos", "minutes", "Minuten", "minuti", "minutos", "мин."),
+    "daily_limit": ("Límite diario", "Limite par jour", "Tageslimit", "Limite giornaliero",
+                    "Limite diário", "Лимит в день"),
+    "limit_off": ("Sin límite", "Sans limite", "Kein Limit", "Nessun limite", "Sem limite",
+                  "Без лимита"),
+    "limit_15": ("15 minutos", "15 minutes", "15 Minuten", "15 minuti", "15 minutos", "15 минут"),
+    "limit_30": ("30 minutos", "30 minutes", "30 Minuten", "30 minuti", "30 minutos", "30 минут"),
+    "limit_60": ("60 minutos", "60 minutes", "60 Minuten", "60 minuti", "60 minutos", "60 минут"),
+    "limit_hint": ("Cuando se acaba el tiempo, una pantalla de descanso espera a un adulto.",
+                   "Quand le temps est écoulé, un écran de pause attend un adulte.",
+                   "Ist die Zeit um, wartet ein Pausenbild auf einen Erwachsenen.",
+                   "Finito il tempo, una schermata di pausa aspetta un adulto.",
+                   "Quando o tempo acaba, uma tela de descanso espera um adulto.",
+                   "Когда время выйдет, игра будет ждать взрослого."),
+    "chart_units": ("Veces que se abrió y se terminó cada juego",
+                    "Nombre de fois où chaque jeu a été ouvert et fini",
+                    "Wie oft jedes Spiel geöffnet und beendet wurde",
+                    "Quante volte ogni gioco è stato aperto e finito",
+                    "Quantas vezes cada jogo foi aberto e concluído",
+                    "Сколько раз каждая игра открыта и пройдена"),
+    "chart_opened": ("abierto", "ouvert", "geöffnet", "aperto", "aberto", "открыта"),
+    "chart_finished": ("terminado", "fini", "beendet", "finito", "concluído", "пройдена"),
+    "chart_colours": ("Colores elegidos", "Couleurs choisies", "Gewählte Farben",
+                      "Colori scelti", "Cores escolhidas", "Выбранные цвета"),
+    "chart_empty": ("Todavía no se ha jugado nada", "Rien n'a encore été joué",
+                    "Noch nichts gespielt", "Non si è ancora giocato", "Nada foi jogado ainda",
+                    "Пока ничего не сыграно"),
+    "pictures_kept": ("Dibujos terminados guardados", "Dessins finis gardés",
+                      "Gespeicherte fertige Bilder", "Disegni finiti salvati",
+                      "Desenhos prontos guardados", "Сохранённые рисунки"),
+    "pictures_delete": ("Borrar todos los dibujos", "Effacer tous les dessins",
+                        "Alle Bilder löschen", "Elimina tutti i disegni",
+                        "Apagar todos os desenhos", "Удалить все рисунки"),
+    "privacy_kept": ("Se guarda solo en este dispositivo: los ajustes, el registro de juego,",
+                     "Gardé sur cet appareil seulement\u00a0: les réglages, l'historique de jeu,",
+                     "Nur auf diesem Gerät gespeichert: die Einstellungen, der Spielverlauf,",
+                     "Salvati solo su questo dispositivo: impostazioni, registro di gioco,",
+                     "Guardado só neste aparelho: as configurações, o registro de jogo,",
+                     "Хранится только на этом устройстве: настройки, журнал игры,"),
+    "privacy_kept2": ("el registro de uso, los iconos de apps y los dibujos terminados.",
+                      "le journal d'utilisation, les icônes d'applis et les dessins finis.",
+                      "das Nutzungsprotokoll, die App-Symbole und die fertigen Bilder.",
+                      "il registro d'uso, le icone delle app e i disegni finiti.",
+                      "o registro de uso, os ícones dos apps e os desenhos prontos.",
+                      "журнал использования, значки приложений и готовые рисунки."),
+    "privacy_leaves": ("Se envía solo la petición de apps recomendadas y sus iconos,",
+                       "Envoyé\u00a0: seulement la demande d'applis conseillées et de leurs icônes,",
+                       "Gesendet wird nur die Anfrage nach empfohlenen Apps und ihren Symbolen,",
+                       "Si invia solo la richiesta di app consigliate e delle loro icone,",
+                       "Enviado: só o pedido de apps recomendados e seus ícones,",
+                       "Отправляется только запрос рекомендуемых приложений и их значков,"),
+    "privacy_leaves2": ("y solo si hay un servidor de recomendaciones configurado.",
+                        "et seulement si un serveur de recommandations est réglé.",
+                        "und nur, wenn ein Empfehlungsserver eingestellt ist.",
+                        "e solo se è impostato un server di consigli.",
+                        "e só quando um servidor de recomendações está configurado.",
+                        "и только если задан сервер рекомендаций."),
+    "clear_all": ("Borrar todo", "Tout effacer", "Alles löschen", "Cancella tutto",
+                  "Apagar tudo", "Очистить всё"),
+    "confirm_clear": ("¿Borrar ajustes, registros y dibujos?",
+                      "Effacer réglages, historique et dessins\u00a0?",
+                      "Einstellungen, Verlauf und Bilder löschen?",
+                      "Cancellare impostazioni, registri e disegni?",
+                      "Apagar configurações, registros e desenhos?",
+                      "Удалить настройки, записи и рисунки?"),
+    "confirm_pictures": ("¿Borrar todos los dibujos terminados?",
+                         "Effacer tous les dessins finis\u00a0?", "Alle fertigen Bilder löschen?",
+                         "Eliminare tutti i disegni finiti?", "Apagar todos os desenhos prontos?",
+                         "Удалить все готовые рисунки?"),
+    "yes_clear": ("Sí, borrar", "Oui, effacer", "Ja, löschen", "Sì, cancella", "Sim, apagar",
+                  "Да, очистить"),
+    "yes_delete": ("Sí, borrar", "Oui, effacer", "Ja, löschen", "Sì, elimina", "Sim, apagar",
+                   "Да, удалить"),
+    "cancel": ("Cancelar", "Annuler", "Abbrechen", "Annulla", "Cancelar", "Отмена"),
+    "cleared": ("Se borró todo", "Tout a été effacé", "Alles wurde gelöscht", "Tutto cancellato",
+                "Tudo foi apagado", "Всё очищено"),
+    "rest_title": ("Hora de descansar", "C'est l'heure de la pause", "Zeit für eine Pause",
+                   "È ora di riposare", "Hora de descansar", "Пора отдохнуть"),
+    "rest_hint": ("Se acabó el tiempo de juego de hoy", "Le temps de jeu est fini pour aujourd'hui",
+                  "Die Spielzeit für heute ist vorbei", "Il tempo di gioco di oggi è finito",
+                  "O tempo de jogo de hoje acabou", "Время игры на сегодня закончилось"),
+    "grownups": ("Adultos", "Adultes", "Erwachsene", "Adulti", "Adultos", "Взрослым"),
+    "no_pictures": ("Termina un dibujo para verlo aquí", "Finis un dessin pour le voir ici",
+                    "Male ein Bild fertig, dann siehst du es hier",
+                    "Finisci un disegno per vederlo qui", "Termine um desenho para vê-lo aqui",
+                    "Закончи рисунок, и он появится здесь"),
+    "more_nothing": ("Aún no hay nada aquí", "Rien à montrer pour l'instant",
+                     "Hier gibt es noch nichts", "Ancora niente da mostrare",
+                     "Ainda não há nada aqui", "Здесь пока ничего нет"),
+    "more_opened": ("Abierto en tu navegador", "Ouvert dans votre navigateur",
+                    "Im Webbrowser geöffnet", "Aperto nel browser", "Aberto no seu navegador",
+                    "Открыто в браузере"),
+    "exit_question": ("¿Quieres cerrar el juego?", "Voulez-vous fermer le jeu\u00a0?",
+                      "Möchtest du das Spiel beenden?", "Vuoi chiudere il gioco?",
+                      "Quer fechar o jogo?", "Закрыть игру?"),
+    "exit_yes": ("Sí, cerrar", "Oui, fermer", "Ja, beenden", "Sì, chiudi", "Sim, fechar",
+                 "Да, закрыть"),
+    "exit_no": ("No, seguir jugando", "Non, continuer", "Nein, weiterspielen", "No, continua",
+                "Não, continuar", "Нет, играть дальше"),
+    "unit14": ("Nubes de lluvia", "Nuages de pluie", "Regenwolken", "Nuvole di pioggia",
+               "Nuvens de chuva", "Дождевые тучи"),
+    "unit15": ("Mariposa", "Papillon", "Schmetterling", "Farfalla", "Borboleta", "Бабочка"),
+    "unit16": ("Peinados", "Coiffures", "Frisuren", "Acconciature", "Penteados", "Причёски"),
+    "unit17": ("Dinosaurio", "Dinosaure", "Dinosaurier", "Dinosauro", "Dinossauro", "Динозавр"),
+    "unit18": ("Desfile", "Défilé", "Parade", "Parata", "Desfile", "Парад"),
+    "unit19": ("Gofres", "Gaufres", "Waffeln", "Cialde", "Waffles", "Вафли"),
+    "unit20": ("Bebidas", "Boissons", "Getränke", "Bevande", "Bebidas", "Напитки"),
+    "unit21": ("Piruletas", "Sucettes", "Lutscher", "Lecca-lecca", "Pirulitos", "Леденцы"),
+    "unit22": ("Flores", "Fleurs", "Blumen", "Fiori", "Flores", "Цветы"),
+    "unit23": ("Huevos de Pascua", "Œufs de Pâques", "Ostereier", "Uova di Pasqua",
+               "Ovos de Páscoa", "Пасхальные яйца"),
+    "unit24": ("Árbol de Navidad", "Sapin de Noël", "Weihnachtsbaum", "Albero di Natale",
+               "Árvore de Natal", "Ёлка"),
+}
 ONES = ["", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
 ZH_DIGITS = "零一二三四五六七八九"
@@ -134,6 +295,74 @@ def english_number(n):
 def chinese_number(n):
     t, o = divmod(n, 10)
     return ("" if t == 1 else ZH_DIGITS[t]) + "十" + (ZH_DIGITS[o] if o else "")
+
+
+def spanish_number(n):
+    t, o = divmod(n, 10)
+    ones = ["", "uno", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"]
+    if t == 2:
+        return "veinte" if not o else "veinti" + \
+            {"dos": "dós", "tres": "trés", "seis": "séis"}.get(ones[o], ones[o])
+    tens = ["", "diez", "", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta",
+            "noventa"]
+    return tens[t] + (" y " + ones[o] if o else "")
+
+
+def french_number(n):
+    t, o = divmod(n, 10)
+    ones = ["", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf", "dix",
+            "onze", "douze", "treize", "quatorze", "quinze", "seize", "dix-sept", "dix-huit",
+            "dix-neuf"]
+    tens = ["", "", "vingt", "trente", "quarante", "cinquante", "soixante", "soixante",
+            "quatre-vingt", "quatre-vingt"]
+    rest = o + 10 if t in (7, 9) else o
+    if not rest:
+        return "quatre-vingts" if t == 8 else tens[t]
+    if rest in (1, 11) and t != 8 and t != 9:
+        return tens[t] + " et " + ones[rest]
+    return tens[t] + "-" + ones[rest]
+
+
+def german_number(n):
+    t, o = divmod(n, 10)
+    ones = ["", "ein", "zwei", "drei", "vier", "fünf", "sechs", "sieben", "acht", "neun"]
+    tens = ["", "zehn", "zwanzig", "dreißig", "vierzig", "fünfzig", "sechzig", "siebzig",
+            "achtzig", "neunzig"]
+    return (ones[o] + "und" if o else "") + tens[t]
+
+
+def italian_number(n):
+    t, o = divmod(n, 10)
+    # "tre" takes its accent at the end of a longer number: ventitré
+    ones = ["", "uno", "due", "tré", "quattro", "cinque", "sei", "sette", "otto", "nove"]
+    tens = ["", "dieci", "venti", "trenta", "quaranta", "cinquanta", "sessanta", "settanta",
+            "ottanta", "novanta"]
+    if not o:
+        return tens[t]
+    # the tens lose their last vowel before "uno" and "otto"
+    return (tens[t][:-1] if o in (1, 8) else tens[t]) + ones[o]
+
+
+def portuguese_number(n):
+    t, o = divmod(n, 10)
+    ones = ["", "um", "dois", "três", "quatro", "cinco", "seis", "sete", "oito", "nove"]
+    tens = ["", "dez", "vinte", "trinta", "quarenta", "cinquenta", "sessenta", "setenta",
+            "oitenta", "noventa"]
+    return tens[t] + (" e " + ones[o] if o else "")
+
+
+def russian_number(n):
+    t, o = divmod(n, 10)
+    ones = ["", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"]
+    tens = ["", "десять", "двадцать", "тридцать", "сорок", "пятьдесят", "шестьдесят",
+            "семьдесят", "восемьдесят", "девяносто"]
+    return tens[t] + (" " + ones[o] if o else "")
+
+
+# A two-digit number (20..99) in words, by language
+NUMBER_WORDS = {"en": english_number, "zh": chinese_number, "es": spanish_number,
+                "fr": french_number, "de": german_number, "it": italian_number,
+                "pt-BR": portuguese_number, "ru": russian_number}
 
 
 # --- words -----------------------------------------------------------------
@@ -372,6 +601,44 @@ def declare():
         for n in NUMBERS:
             s = english_number(n) if lang == "en" else chinese_number(n)
             add_frame(atlas, f"cw_n{n}{SUFFIX[lang]}.png", 340, 90, number_word, s=s, size=64)
+    # Every language serves the frame names of the sides it may stand on and is not the own
+    # language of (English's own frames are the first side's, Chinese's the second's).
+    for code in NUMBER_WORDS:
+        suffixes = [suffix for suffix, own in (("", "en"), ("_ch", "zh")) if own != code]
+        for key, (w, h, size, s) in texts_of(code).items():
+            draw = tap_words if key == "gate_tap" else number_word if key in NUMBER_KEYS \
+                else words
+            path = f"locale/{code}/corner/cw_{key}.png"
+            add_file(path, w, h, lettered, draw=draw, s=s, size=size, latin=code in OTHER)
+            for suffix in suffixes:
+                locale_names.serve(code, f"cw_{key}{suffix}.png", path)
+
+
+def texts_of(code):
+    """key -> (frame width, height, letter size, words) of every text of the pages in the
+    language `code`, the number words keyed "n<NN>" (the language names are not listed: they
+    are the same in every language)."""
+    out = {}
+    i = {"en": 0, "zh": 1}.get(code)
+    for key, row in TEXTS.items():
+        w, h, size = STYLES[row[2]]
+        out[key] = (w, h, size, row[i] if i is not None else TRANSLATED[key][OTHER.index(code)])
+    for key, row in UNITS.items():
+        w, h, size = STYLES["unit"]
+        out[key] = (w, h, size, row[i] if i is not None else TRANSLATED[key][OTHER.index(code)])
+    for n in NUMBERS:
+        out[f"n{n}"] = (340, 90, 64, NUMBER_WORDS[code](n))
+    return out
+
+
+def lettered(ctx, w, h, draw, s, size, latin):
+    """A text of the pages drawn by `draw`; Latin and Cyrillic letters in the face that has
+    every accent."""
+    if latin:
+        with typeface(LATIN_FONT):
+            draw(ctx, w, h, s, size)
+    else:
+        draw(ctx, w, h, s, size)
 
 
 declare()

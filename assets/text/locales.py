@@ -20,9 +20,9 @@ two pictures (first language lit, second language lit) from locale/pair/<first>-
 and the caption from the second language's file.
 """
 from fwcontent import draw
-from fwcontent.registry import LANGUAGES, add_data, add_file, add_speech
+from fwcontent.registry import LANGUAGES, ContentError, add_data, add_file, add_speech
 
-from lib import art, texts
+from lib import art, locale_names, texts
 
 DRAWN = ("colour", "sentence", "caption")
 SHORT_NAMES = {"en": "EN", "zh": "中", "es": "ES", "fr": "FR", "de": "DE", "it": "IT",
@@ -31,6 +31,15 @@ SHORT_NAMES = {"en": "EN", "zh": "中", "es": "ES", "fr": "FR", "de": "DE", "it"
 # one shown while the second is
 BUTTON = {True: "Button_ChinaEng2.png", False: "Button_ChinaEng1.png"}
 BUTTON_SIZE = (180, 96)
+
+
+def served(code, names):
+    out = dict(names)
+    for name, path in locale_names.SERVED.get(code, {}).items():
+        if name in out and out[name] != path:
+            raise ContentError(f"locale {code}: {name} is served by both {out[name]} and {path}")
+        out[name] = path
+    return out
 
 
 def caption(ctx, w, h, s):
@@ -140,7 +149,10 @@ def declare():
                     captions[code][name] = None
 
     for code, names in maps.items():
-        add_data(f"locale/{code}/names.json", lambda names=names: dict(sorted(names.items())))
+        # with the names other asset modules serve from the language's files (read when the
+        # file is written, after every module has declared its own)
+        add_data(f"locale/{code}/names.json",
+                 lambda code=code, names=names: dict(sorted(served(code, names).items())))
 
     for first in LANGUAGES:
         for second in LANGUAGES:

@@ -128,6 +128,45 @@ TEST(GateQuestion, IsWrittenOutInBothLanguages) {
   }
 }
 
+TEST(GateQuestion, IsWrittenOutInEveryLanguage) {
+  struct Case {
+    const char* language;
+    int number;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"en", 57, "Tap the number fifty-seven"},
+      {"zh", 21, "请点二十一"},
+      {"es", 21, "Toca el número veintiuno"},
+      {"es", 22, "Toca el número veintidós"},
+      {"es", 26, "Toca el número veintiséis"},
+      {"es", 31, "Toca el número treinta y uno"},
+      {"es", 98, "Toca el número noventa y ocho"},
+      {"fr", 21, "Touchez le nombre vingt et un"},
+      {"fr", 42, "Touchez le nombre quarante-deux"},
+      {"fr", 71, "Touchez le nombre soixante et onze"},
+      {"fr", 77, "Touchez le nombre soixante-dix-sept"},
+      {"fr", 81, "Touchez le nombre quatre-vingt-un"},
+      {"fr", 91, "Touchez le nombre quatre-vingt-onze"},
+      {"fr", 98, "Touchez le nombre quatre-vingt-dix-huit"},
+      {"de", 21, "Tippe auf die Zahl einundzwanzig"},
+      {"de", 37, "Tippe auf die Zahl siebenunddreißig"},
+      {"de", 43, "Tippe auf die Zahl dreiundvierzig"},
+      {"de", 96, "Tippe auf die Zahl sechsundneunzig"},
+      {"it", 21, "Tocca il numero ventuno"},
+      {"it", 23, "Tocca il numero ventitré"},
+      {"it", 68, "Tocca il numero sessantotto"},
+      {"it", 97, "Tocca il numero novantasette"},
+      {"pt-BR", 21, "Toque no número vinte e um"},
+      {"pt-BR", 53, "Toque no número cinquenta e três"},
+      {"ru", 42, "Нажмите на число сорок два"},
+      {"ru", 51, "Нажмите на число пятьдесят один"},
+      {"ru", 98, "Нажмите на число девяносто восемь"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ParentalGate::questionTextIn(c.number, c.language), c.text) << c.language;
+}
+
 // ---- addresses handed to a browser
 
 TEST(OpenableUrl, OnlyPlainHttpAndHttpsAddressesWithAHost) {
