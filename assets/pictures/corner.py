@@ -210,7 +210,7 @@ TRANSLATED = {
                       "o registro de uso, os ícones dos apps e os desenhos prontos.",
                       "журнал использования, значки приложений и готовые рисунки."),
     "privacy_leaves": ("Se envía solo la petición de apps recomendadas y sus iconos,",
-                       "Envoyé\u00a0: seulement la demande d'applis conseillées et de leurs icônes,",
+                       "Envoyé\u00a0: seulement la demande d'applis conseillées et leurs icônes,",
                        "Gesendet wird nur die Anfrage nach empfohlenen Apps und ihren Symbolen,",
                        "Si invia solo la richiesta di app consigliate e delle loro icone,",
                        "Enviado: só o pedido de apps recomendados e seus ícones,",

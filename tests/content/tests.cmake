@@ -18,12 +18,14 @@ add_test(NAME content.icons
          COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_icons.py)
 add_test(NAME content.notice
          COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_notice.py)
+add_test(NAME content.corner_words
+         COMMAND ${FW_CONTENT_PYTHON} ${FW_CONTENT_TESTS}/test_corner_words.py ${FW_RESOURCES_DIR})
 add_test(NAME content.resources_exist
          COMMAND ${FW_CONTENT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/content/check_resources.py
                  --res ${FW_RESOURCES_DIR} --classes ${CMAKE_SOURCE_DIR}/Classes)
 set_tests_properties(content.word_sounds content.voices content.atlases content.deterministic
                      content.incremental content.broken_source content.icons
-                     content.notice content.resources_exist
+                     content.notice content.corner_words content.resources_exist
                      PROPERTIES LABELS content)
 # A few seconds each: started before the many short tests in a fresh build (the scenario
 # tests' scale, about 30 a second).

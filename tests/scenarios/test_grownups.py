@@ -229,6 +229,88 @@ class Language(ScenarioTest):
             [False, True, True, False])
 
 
+class OtherLanguages(ScenarioTest):
+    """The pages in the language of the side in use, whichever of the eight it is: every word
+    picture is served from that language's files under the names the game always asks for."""
+    # (flags, the language shown, the suffix of the frames the game asks for)
+    CASES = [(("--languages", "de,ru", "--lang", "en"), "de", ".png"),
+             (("--languages", "de,ru", "--lang", "zh"), "ru", "_ch.png"),
+             (("--languages", "es,en", "--lang", "zh"), "en", "_ch.png"),
+             (("--languages", "zh,fr", "--lang", "en"), "zh", ".png"),
+             (("--languages", "it,pt-BR", "--lang", "zh"), "pt-BR", "_ch.png")]
+    ASK = {"de": "Tippe auf die Zahl ", "ru": "Нажмите на число ", "en": "Tap the number ",
+           "zh": "请点", "pt-BR": "Toque no número "}
+    # A text of each tab, shown when it opens
+    TAB_WORDS = {"sound": "music", "language": "language_hint", "time": "daily_limit",
+                 "played": "chart_empty", "pictures": "pictures_kept", "privacy": "privacy_kept"}
+
+    @staticmethod
+    def served(r):
+        """{frame name: file} of the pictures the overlay served."""
+        out = {}
+        for m in r.logs():
+            if m.startswith('kiln: picture "cw_'):
+                name, file = m.split('"')[1], m.split('"')[3]
+                out[name] = file
+        return out
+
+    def assert_words_served(self, r, page, code, suffix):
+        """Every word picture of `page` is the language's own (a served picture's frame is the
+        file that serves it), asked for by the side's frame name."""
+        frames = [n.get("frame", "") for n in find(page, lambda n: True)]
+        words = [f for f in frames if "/corner/" in f]
+        self.assertTrue(words)
+        self.assertEqual([f for f in words if not f.startswith(f"locale/{code}/corner/cw_")], [])
+        self.assertEqual([f for f in frames if f.startswith("cw_") and
+                          not f.startswith("cw_lang_")], [], "a word not in the language")
+        for name, file in self.served(r).items():
+            self.assertTrue(name.endswith(suffix), name)
+            self.assertEqual(file, f"locale/{code}/corner/{name[:-len(suffix)]}.png")
+
+    def test_the_gate_asks_in_the_language_of_the_side_in_use(self):
+        for flags, code, suffix in self.CASES:
+            with self.subTest(flags=flags):
+                r = run(GATE + "dump gate.json\n", *flags)
+                question, choices = gate_of(r.dump("gate.json"))
+                number = int([m for m in r.logs() if "gate asks for" in m][0].split()[-1])
+                self.assertIn(number, choices)
+                self.assertTrue(question["text"].startswith(self.ASK[code]), question["text"])
+                self.assertFalse(any(ch.isdigit() for ch in question["text"]))
+                self.assertGreater(len(question["text"]), len(self.ASK[code]))
+                page = page_of(r.dump("gate.json"), "ParentalGate")
+                self.assert_words_served(r, page, code, suffix)
+                self.assertIn(f"cw_n{number}{suffix}", self.served(r))
+                self.assertIn(f"locale/{code}/corner/cw_n{number}.png",
+                              [n.get("frame") for n in find(page, lambda n: True)])
+
+    def test_every_tab_of_the_corner_speaks_it(self):
+        for flags, code, suffix in self.CASES[:3]:
+            with self.subTest(flags=flags):
+                script = CORNER(*flags)
+                for name, point in TABS.items():
+                    script += tap(point) + f"dump {name}.json\n"
+                r = run(script, *flags)
+                for name in TABS:
+                    corner = page_of(r.dump(f"{name}.json"), "GrownUpsCorner")
+                    self.assert_words_served(r, corner, code, suffix)
+                    frames = [n.get("frame") for n in find(corner, lambda n: True)]
+                    self.assertIn(f"locale/{code}/corner/cw_{self.TAB_WORDS[name]}.png", frames)
+
+    def test_the_rest_screen_and_the_exit_question_speak_it(self):
+        flags, code, suffix = self.CASES[1]
+        folder = scratch_folder()
+        settings(folder, **{"parents.dailyLimit": 15})
+        record(folder, day=today(), secondsToday=899.5, releasedToday=False)
+        r = run(MENU + "tap 640 200\nwait 0.5\ndump rest.json\n", *flags, writable=folder)
+        rest = page_of(r.dump("rest.json"), "RestPage")
+        self.assertIsNotNone(rest)
+        self.assert_words_served(r, rest, code, suffix)
+        r = run(MENU + "key back\ndump exit.json\n", *flags, "--exit-dialog")
+        question = page_of(r.dump("exit.json"), "ExitQuestion")
+        self.assertIsNotNone(question)
+        self.assert_words_served(r, question, code, suffix)
+
+
 class PlayTime(ScenarioTest):
     def rest_folder(self, seconds, limit=15, released=False):
         folder = scratch_folder()
