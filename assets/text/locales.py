@@ -18,6 +18,9 @@ The language button shows the pair's short names: every pair but English and Chi
 locale/pair/<first>-<second>.json, asked before the language's own map, serving the button's
 two pictures (first language lit, second language lit) from locale/pair/<first>-<second>/,
 and the caption from the second language's file.
+
+Other asset modules add names of their own to the maps through lib.locale_names (the
+grown-ups' pages' words: assets/pictures/corner.py).
 """
 from fwcontent import draw
 from fwcontent.registry import LANGUAGES, ContentError, add_data, add_file, add_speech
