@@ -9,8 +9,8 @@ import time
 import unittest
 import zlib
 
-from grownups import (BACK_TO_GAME, MENU, PARENT_BUTTON, TABS, centre, gate_answer,
-                      gate_of, page_of, pages, tap, through_gate)
+from grownups import (BACK_TO_GAME, MENU, PARENT_BUTTON, TABS, TV_BUTTON, centre,
+                      gate_answer, gate_of, page_of, pages, tap, through_gate)
 from scenario import ScenarioTest, by_tag, find, run, scratch_folder
 
 CLOCK = 1700000000
@@ -295,6 +295,20 @@ class OtherLanguages(ScenarioTest):
                     self.assert_words_served(r, corner, code, suffix)
                     frames = [n.get("frame") for n in find(corner, lambda n: True)]
                     self.assertIn(f"locale/{code}/corner/cw_{self.TAB_WORDS[name]}.png", frames)
+
+    def test_the_picture_show_and_more_apps_speak_it(self):
+        for flags, code, suffix in (self.CASES[1], self.CASES[3]):
+            with self.subTest(flags=flags):
+                r = run(MENU + f"tap {TV_BUTTON}\ndump empty.json\n", *flags)
+                self.assert_words_served(r, page_of(r.dump("empty.json"), "PictureShow"), code,
+                                         suffix)
+                r = run(MENU + "wait 1\ndump board.json\n", *flags)
+                icon = find(r.dump("board.json"),
+                            lambda n: n.get("file") == "moreapp/more_icon_default.png")[0]
+                opening = MENU + "wait 1\n" + tap(icon["hit"])
+                r = run(through_gate(opening, flags) + "dump nothing.json\n", *flags)
+                self.assert_words_served(r, page_of(r.dump("nothing.json"), "MoreAppsPage"),
+                                         code, suffix)
 
     def test_the_rest_screen_and_the_exit_question_speak_it(self):
         flags, code, suffix = self.CASES[1]
