@@ -606,8 +606,8 @@ def declare():
     for code in NUMBER_WORDS:
         suffixes = [suffix for suffix, own in (("", "en"), ("_ch", "zh")) if own != code]
         for key, (w, h, size, s) in texts_of(code).items():
-            draw = tap_words if key == "gate_tap" else number_word if key in NUMBER_KEYS \
-                else words
+            # the drawing by name: a picture's parameters are part of its content hash
+            draw = "tap" if key == "gate_tap" else "number" if key in NUMBER_KEYS else "words"
             path = f"locale/{code}/corner/cw_{key}.png"
             add_file(path, w, h, lettered, draw=draw, s=s, size=size, latin=code in OTHER)
             for suffix in suffixes:
@@ -632,8 +632,9 @@ def texts_of(code):
 
 
 def lettered(ctx, w, h, draw, s, size, latin):
-    """A text of the pages drawn by `draw`; Latin and Cyrillic letters in the face that has
-    every accent."""
+    """A text of the pages drawn as `draw` says ("tap", "number" or "words"); Latin and
+    Cyrillic letters in the face that has every accent."""
+    draw = {"tap": tap_words, "number": number_word, "words": words}[draw]
     if latin:
         with typeface(LATIN_FONT):
             draw(ctx, w, h, s, size)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The generator is incremental: a second run over an unchanged tree rebuilds nothing and
 leaves every output untouched, and a lost output is rebuilt alone.  Works on a small subset
-in a temp folder."""
+in a temp folder.  Every output's content key is the same in two runs of the whole tree (a
+key that holds, say, a function's address would rebuild that output on every run)."""
 import os
 import subprocess
 import tempfile
@@ -17,6 +18,23 @@ def run(out):
         cmd += ["--only", s]
     r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     return r.returncode, r.stdout.decode(errors="replace")
+
+
+KEYS = """
+import hashlib, sys
+sys.path.insert(0, sys.argv[1])
+import generate
+from fwcontent.jobs import all_jobs
+generate.load_assets()
+for job in sorted(all_jobs(), key=lambda j: j.id):
+    print(job.id, hashlib.sha256(job.key.encode()).hexdigest())
+"""
+
+
+def keys():
+    r = subprocess.run([PYTHON, "-c", KEYS, os.path.dirname(GENERATE)], stdout=subprocess.PIPE,
+                       stderr=subprocess.STDOUT)
+    return r.returncode, r.stdout.decode(errors="replace").splitlines()
 
 
 def stamps(folder):
@@ -39,6 +57,11 @@ def main():
         rc, out = run(d)
         c.check(rc == 0 and "1 rebuilt" in out and os.path.exists(os.path.join(d, "back.png")),
                 f"a lost output was not rebuilt alone: {out.strip()}")
+    (rc1, first), (rc2, second) = keys(), keys()
+    c.check(rc1 == 0 and rc2 == 0 and len(first) > 1000, f"the keys were listed: {first[-3:]}")
+    changed = [a.split()[0] for a, b in zip(first, second) if a != b]
+    c.check(not changed and len(first) == len(second),
+            f"{len(changed)} outputs change their key from run to run: {changed[:3]}")
     c.finish()
 
 
