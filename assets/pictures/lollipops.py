@@ -116,6 +116,10 @@ def heads(ctx, w, h, layout):
         ctx.restore()
 
 
+# A mask's byte to 1 where it covers its pixel more than half, else to 0.
+_OVER_HALF = bytes(int(v > 128) for v in range(256))
+
+
 def check_layouts():
     """Every layout has its count of areas; areas are not empty and no two overlap."""
     for lay in L.LAYOUTS:
@@ -124,17 +128,16 @@ def check_layouts():
             raise ContentError(f"lollipop layout {lay.number}: {len(areas)} areas, "
                                f"not {L.AREA_COUNTS[lay.number]}")
         masks = [bytes(L.area_mask(lay, head, j).get_data()) for _, head, j in areas]
-        total = bytearray(len(masks[0]))
+        # The pixels some earlier area covers more than half, one bit each (at the low bit of
+        # its byte): an area's pixels over half covered that are in it too are shared.
+        covered = 0
         for (tag, _, _), m in zip(areas, masks):
-            if not any(m):
+            if not m.strip(b"\0"):
                 raise ContentError(f"lollipop layout {lay.number}: area {tag} is empty")
             # Shared edges are smoothed on both sides; a few such pixels are no overlap.
-            shared = 0
-            for i, v in enumerate(m):
-                if v > 128 and total[i] > 128:
-                    shared += 1
-                if v > total[i]:
-                    total[i] = v
+            mine = int.from_bytes(m.translate(_OVER_HALF), "little")
+            shared = (mine & covered).bit_count()
+            covered |= mine
             if shared > 6:
                 raise ContentError(f"lollipop layout {lay.number}: area {tag} overlaps another")
 
