@@ -128,7 +128,8 @@ bool waitUntil(const std::function<bool()>& condition, double seconds) {
 }
 
 // Runs `play` on a mixer whose device is a file (SDL's disk audio driver, paced like a real
-// device) and returns every sample the device was sent, interleaved as the device takes them.
+// device, though a buffer of 1024 frames every 5 ms: about 4.6 times faster than real time)
+// and returns every sample the device was sent, interleaved as the device takes them.
 class MixCapture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,10 +141,20 @@ class MixCapture : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
+  std::string deviceFile() const { return folder_ + "/device.raw"; }
+
+  // Bytes the device has written so far.
+  std::uintmax_t written() const {
+    std::error_code ignored;
+    const std::uintmax_t size = std::filesystem::file_size(deviceFile(), ignored);
+    return ignored ? 0 : size;
+  }
+
   std::vector<std::int16_t> capture(const std::function<void(MixerAudioBackend&)>& play) {
-    const std::string file = folder_ + "/device.raw";
+    const std::string file = deviceFile();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
     std::string error;
     {
       auto mixer = MixerAudioBackend::open(error);
@@ -152,6 +163,7 @@ class MixCapture : public ::testing::Test {
       play(*mixer);
     }  // closing the device closes the file
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIODELAY");
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::int16_t> samples(bytes.size() / 2);
@@ -183,10 +195,12 @@ TEST_F(MixCapture, ASoundAloneReachesTheDeviceSampleForSample) {
     std::vector<std::int16_t> sound;
     std::vector<std::int16_t> out = capture([&](MixerAudioBackend& mixer) {
       sound = decoded(mixer, resource("pubclick.mp3"));
+      // Whatever the device wrote before the play holds none of the sound.
+      const std::uintmax_t before = written();
       ASSERT_TRUE(mixer.playEffect(1, resource("pubclick.mp3"), loop));
-      const double seconds = static_cast<double>(sound.size()) / 2 / kRate;
-      if (loop)
-        std::this_thread::sleep_for(std::chrono::duration<double>(3.5 * seconds + 0.1));
+      if (loop)  // three and a half passes, and a buffer or two before the first
+        EXPECT_TRUE(waitUntil(
+            [&] { return written() >= before + 7 * sound.size() + 4 * 1024 * 4 + 8192; }, 10));
       else
         EXPECT_TRUE(waitUntil([&] { return !mixer.isEffectPlaying(1); }, 10));
     });

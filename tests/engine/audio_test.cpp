@@ -132,6 +132,21 @@ std::unique_ptr<MixerAudioBackend> openMixerOnDummyDevice(std::string& error) {
   return MixerAudioBackend::open(error);
 }
 
+// A device that takes a buffer (1024 frames, 23 ms of sound) every 5 ms: SDL's disk audio
+// driver writing to /dev/null. Sounds play to their end about 4.6 times faster than on the
+// dummy device, which keeps real time; for the tests that wait for that.
+constexpr double kFastDeviceSpeed = 1024.0 / 44100 / 0.005;
+
+std::unique_ptr<MixerAudioBackend> openMixerOnFastDevice(std::string& error) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  auto mixer = MixerAudioBackend::open(error);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("SDL_DISKAUDIODELAY");
+  return mixer;
+}
+
 // A fresh audio engine on the chosen back end, with the sound files as resource root.
 class AudioFixture : public ::testing::Test {
  protected:
@@ -151,14 +166,14 @@ class AudioFixture : public ::testing::Test {
     if (!oldRoot_.empty()) FileSystem::instance().setResourceRoot(oldRoot_);
   }
 
-  void use(Backend backend) {
+  void use(Backend backend, bool fastDevice = false) {
     if (backend == Backend::Silent) {
       audio().setBackend(std::make_unique<SilentAudioBackend>());
       return;
     }
     std::string error;
-    auto mixer = openMixerOnDummyDevice(error);
-    ASSERT_NE(mixer, nullptr) << "the dummy audio device did not open: " << error;
+    auto mixer = fastDevice ? openMixerOnFastDevice(error) : openMixerOnDummyDevice(error);
+    ASSERT_NE(mixer, nullptr) << "the audio device did not open: " << error;
     mixer_ = mixer.get();
     audio().setBackend(std::move(mixer));
   }
@@ -395,7 +410,7 @@ class AudioMixer : public AudioFixture {
   void SetUp() override {
     AudioFixture::SetUp();
     if (IsSkipped()) return;
-    use(Backend::Mixer);
+    use(Backend::Mixer, true);
   }
 };
 
@@ -454,8 +469,8 @@ TEST_F(AudioMixer, EffectsAndMusicPlayToTheirEnd) {
 TEST_F(AudioMixer, LoopingMusicKeepsPlaying) {
   audio().playBackgroundMusic("tone.ogg", false);
   audio().playBackgroundMusic("tone.mp3", true);
-  // Long enough for several passes of the half-second tone.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Long enough for several passes of the half-second tone (three on a device in real time).
+  std::this_thread::sleep_for(std::chrono::duration<double>(1.5 / kFastDeviceSpeed + 0.1));
   EXPECT_TRUE(audio().isBackgroundMusicPlaying());
 }
 
