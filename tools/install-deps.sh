@@ -12,7 +12,7 @@ packages=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb
   openjdk-17-jdk-headless
-  python3 python3-cairo espeak-ng lame vorbis-tools fonts-wqy-microhei fonts-dejavu-core
+  python3 python3-cairo espeak-ng lame libmpg123-0 vorbis-tools fonts-wqy-microhei fonts-dejavu-core
   libjpeg-turbo-progs
   dpkg-dev file binutils help2man lintian desktop-file-utils appstream
 )

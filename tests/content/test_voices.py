@@ -4,26 +4,14 @@ locale/zh/ for Chinese words with no Chinese sound of their own, locale/<code>/ 
 languages), decodes and lasts as long as its text can be said: a voice
 that espeak-ng could not say comes out empty, or letter by letter and far too long."""
 import os
-import subprocess
 import sys
-import tempfile
 import tomllib
-import wave
 
 from _common import REPO, Checks
+from _mp3 import duration
 
 TABLE = os.path.join(REPO, "assets", "text", "sentences.toml")
 LOCALES = ("es", "fr", "de", "it", "pt-BR", "ru")
-
-
-def duration(path, tmp):
-    wav = os.path.join(tmp, "voice.wav")
-    r = subprocess.run(["lame", "--quiet", "--decode", path, wav], stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE)
-    if r.returncode != 0:
-        return None, r.stderr.decode(errors="replace").strip()
-    with wave.open(wav, "rb") as w:
-        return w.getnframes() / float(w.getframerate()), None
 
 
 def plausible(seconds, text):
@@ -53,16 +41,15 @@ def voices():
 def main():
     res = sys.argv[1]
     c = Checks("content.voices")
-    with tempfile.TemporaryDirectory() as tmp:
-        for key, name, text in voices():
-            path = os.path.join(res, name)
-            if not os.path.exists(path):
-                c.check(False, f"[{key}] {name} is missing")
-                continue
-            d, err = duration(path, tmp)
-            c.check(d is not None, f"[{key}] {name} does not decode: {err}")
-            if d is not None:
-                c.check(plausible(d, text), f"[{key}] {name} lasts {d:.2f} s for {text!r}")
+    for key, name, text in voices():
+        path = os.path.join(res, name)
+        if not os.path.exists(path):
+            c.check(False, f"[{key}] {name} is missing")
+            continue
+        d, err = duration(path)
+        c.check(d is not None, f"[{key}] {name} does not decode: {err}")
+        if d is not None:
+            c.check(plausible(d, text), f"[{key}] {name} lasts {d:.2f} s for {text!r}")
     c.finish()
 
 
