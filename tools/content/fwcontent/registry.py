@@ -5,7 +5,6 @@ then turns every declaration into a job with a content hash.  Nothing here
 renders or encodes: that happens in the jobs (fwcontent.jobs).
 """
 import hashlib
-import inspect
 import os
 import sys
 
@@ -54,11 +53,14 @@ REGISTRY = Registry()
 def _caller_deps(extra=()):
     """The asset module that called us, plus the shared art helpers and extras."""
     deps = set()
-    for fr in inspect.stack()[1:]:
-        path = os.path.abspath(fr.filename)
+    # The frames alone (inspect.stack() would read every caller's source lines too).
+    frame = sys._getframe(1)
+    while frame is not None:
+        path = os.path.abspath(frame.f_code.co_filename)
         if path.startswith(ASSETS + os.sep):
             deps.add(path)
             break
+        frame = frame.f_back
     for e in extra:
         deps.add(os.path.abspath(e))
     return deps
