@@ -2,7 +2,7 @@
 
 import functools
 
-from scenario import find, run
+from scenario import Session, find, run
 
 PARENT_BUTTON = "1200 700"
 TV_BUTTON = "269 40"
@@ -56,10 +56,23 @@ def gate_answer(opening, flags):
     return centre(choices[number]["box"]), centre(choices[wrong]["box"]), number
 
 
-def through_gate(opening, flags=()):
-    """`opening` followed by the right answer."""
-    right, _, _ = gate_answer(opening, tuple(flags))
-    return opening + tap(right)
+def open_gate(session, opening):
+    """Plays `opening` (a script that ends with the gate open) in the session and reads the
+    gate there: returns (the right choice's point, a wrong choice's point, the number asked)."""
+    session.send(opening)
+    question, choices = gate_of(session.dump("gate.json"))
+    number = asked(session.so_far())
+    wrong = [n for n in choices if n != number][0]
+    return centre(choices[number]["box"]), centre(choices[wrong]["box"]), number
+
+
+def through_gate(opening, *flags, writable=None):
+    """A session that has played `opening` and answered the gate right; the reading of the
+    gate takes no time, so the trace is that of `opening` and the answer alone."""
+    session = Session(*flags, writable=writable)
+    right, _, _ = open_gate(session, opening)
+    session.send(tap(right))
+    return session
 
 
 def pages(r):

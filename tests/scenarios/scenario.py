@@ -85,13 +85,17 @@ def game_arguments(script_path, folder, flags=(), writable=None):
     return args
 
 
-def _result(status, stderr, folder, check, allow_errors):
+def _events(folder):
+    """The trace events written so far (the trace is flushed line by line)."""
     trace = os.path.join(folder, "trace.jsonl")
-    events = []
-    if os.path.exists(trace):
-        with open(trace) as f:
-            events = [json.loads(line) for line in f if line.strip()]
-    result = Run(status, events, stderr, folder)
+    if not os.path.exists(trace):
+        return []
+    with open(trace) as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def _result(status, stderr, folder, check, allow_errors):
+    result = Run(status, _events(folder), stderr, folder)
     if check and status != 0:
         raise AssertionError(f"fennerwick exited {status}: {stderr[-2000:]}")
     if not allow_errors and result.errors():
@@ -130,6 +134,7 @@ class Session:
         self._proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                       stderr=self._stderr, text=True, env=env, cwd=cwd)
         self._watchdog = threading.Timer(self.TIMEOUT, self._proc.kill)
+        self._watchdog.daemon = True  # a test that fails before finish does not wait for it
         self._watchdog.start()
         self._sent = 0   # lines written
         self._done = 0   # lines the game has answered
@@ -164,6 +169,12 @@ class Session:
         self.sync()
         with open(os.path.join(self.folder, name)) as f:
             return json.load(f)
+
+    def so_far(self):
+        """A Run of the trace up to the last line sent (no status yet), to choose what comes
+        next from what the game has logged."""
+        self.sync()
+        return Run(None, _events(self.folder), "", self.folder)
 
     def finish(self, text="", check=True, allow_errors=False):
         """Sends the script's last lines, ends it and returns the Run."""

@@ -10,12 +10,16 @@ import unittest
 import zlib
 
 from grownups import (BACK_TO_GAME, MENU, PARENT_BUTTON, TABS, TV_BUTTON, centre,
-                      gate_answer, gate_of, page_of, pages, tap, through_gate)
-from scenario import ScenarioTest, by_tag, find, run, scratch_folder
+                      gate_answer, gate_of, open_gate, page_of, pages, tap, through_gate)
+from scenario import ScenarioTest, Session, by_tag, find, run, scratch_folder
 
 CLOCK = 1700000000
 GATE = MENU + f"tap {PARENT_BUTTON}\n"
-CORNER = lambda *flags: through_gate(GATE, flags)  # noqa: E731
+
+
+def at_corner(*flags, writable=None):
+    """A session at the corner, its gate answered right."""
+    return through_gate(GATE, *flags, writable=writable)
 
 
 def png(width, height, rgb):
@@ -79,21 +83,26 @@ class Gate(ScenarioTest):
     def test_the_seed_decides_the_question(self):
         asked = {gate_answer(GATE, ("--seed", str(seed)))[2] for seed in range(1, 7)}
         self.assertGreater(len(asked), 1)
-        self.assertEqual(gate_answer(GATE, ("--seed", "3")), gate_answer(GATE, ("--seed", "3")))
+        # Asked again, in a session of its own, the same seed asks the same question.
+        session = Session("--seed", "3")
+        again = open_gate(session, GATE)
+        session.finish()
+        self.assertEqual(again, gate_answer(GATE, ("--seed", "3")))
 
     def test_the_right_answer_opens_the_corner(self):
-        r = run(CORNER() + "dump corner.json\n")
+        r = at_corner().finish("dump corner.json\n")
         self.assertEqual(pages(r), [("gate", "open"), ("gate", "close"), ("corner", "open")])
         self.assertIsNotNone(page_of(r.dump("corner.json"), "GrownUpsCorner"))
         self.assertTrue(r.logged("corner: gate passed"))
 
     def test_a_wrong_answer_the_close_button_the_back_key_and_15_idle_seconds_shut_it(self):
-        _, wrong, _ = gate_answer(GATE, ())
-        cases = {"wrong answer": tap(wrong), "closed": "tap 1085 625\n",
+        cases = {"wrong answer": None, "closed": "tap 1085 625\n",
                  "back key": "key back\n", "no touch for 15 s": "wait 15.1\n"}
         for why, step in cases.items():
             with self.subTest(why=why):
-                r = run(GATE + step + "wait 0.2\ndump after.json\n")
+                session = Session()
+                _, wrong, _ = open_gate(session, GATE)
+                r = session.finish((step or tap(wrong)) + "wait 0.2\ndump after.json\n")
                 self.assertEqual(pages(r), [("gate", "open"), ("gate", "close")])
                 self.assertTrue(r.logged(f"corner: gate closed ({why})"))
                 self.assertIsNone(page_of(r.dump("after.json"), "ParentalGate"))
@@ -122,9 +131,9 @@ class Sound(ScenarioTest):
     def test_the_sliders_and_the_mute_switch_reach_the_audio_and_are_kept(self):
         folder = scratch_folder()
         # Music slider to a quarter, effects slider to the far left, then mute and unmute.
-        script = (CORNER() + "drag 1020 480 630 480 0.3\ndrag 1020 320 400 320 0.3\n"
-                  "tap 840 150\ntap 840 150\ntap 840 150\n")
-        r = run(script, writable=folder)
+        r = at_corner(writable=folder).finish(
+            "drag 1020 480 630 480 0.3\ndrag 1020 320 400 320 0.3\n"
+            "tap 840 150\ntap 840 150\ntap 840 150\n")
         music = [e["volume"] for e in r.of("music", op="volume")]
         effects = [e["volume"] for e in r.of("effect", op="volume")]
         self.assertEqual(music[-1], 0)  # muted at the end
@@ -140,7 +149,7 @@ class Sound(ScenarioTest):
         first_music = [e for e in again.events if e["ev"] == "music"][0]
         self.assertEqual((first_music["op"], first_music["volume"]), ("volume", 0))
         # Unmuted, the kept levels come back.
-        back = run(CORNER() + "tap 840 150\n", writable=folder)
+        back = at_corner(writable=folder).finish("tap 840 150\n")
         self.assertAlmostEqual(back.of("music", op="volume")[-1]["volume"], 0.25, delta=0.01)
         self.assertEqual(back.of("effect", op="volume")[-1]["volume"], 0)
 
@@ -151,9 +160,8 @@ class Sound(ScenarioTest):
 
 class Language(ScenarioTest):
     def test_the_switch_writes_the_menus_flag_and_rebuilds_the_menu(self):
-        script = (CORNER() + tap(TABS["language"]) + "tap 950 530\ndump zh.json\n"
-                  + tap(BACK_TO_GAME) + "wait 0.5\ndump menu.json\n")
-        r = run(script)
+        r = at_corner().finish(tap(TABS["language"]) + "tap 950 530\ndump zh.json\n"
+                            + tap(BACK_TO_GAME) + "wait 0.5\ndump menu.json\n")
         self.assertEqual([(e["key"], e["value"]) for e in r.of("setting", key="gameLanguage")],
                          [("gameLanguage", 0)])
         self.assertTrue(r.of("flush"))
@@ -169,14 +177,16 @@ class Language(ScenarioTest):
     ORDER = ["en", "zh", "es", "fr", "de", "it", "pt-BR", "ru"]
 
     def language_tab(self, *flags, writable=None):
-        r = run(CORNER(*flags) + tap(TABS["language"]) + "dump tab.json\n", *flags,
-                writable=writable)
-        return r.dump("tab.json")
+        """A session on the corner's language tab, and the tab's dump."""
+        session = at_corner(*flags, writable=writable)
+        session.send(tap(TABS["language"]))
+        return session, session.dump("tab.json")
 
     def test_the_tab_shows_every_language_by_its_own_name_on_both_sides(self):
         for lang, suffix in (("en", ".png"), ("zh", "_ch.png")):
             with self.subTest(lang=lang):
-                tab = self.language_tab("--lang", lang)
+                session, tab = self.language_tab("--lang", lang)
+                session.finish()
                 for base in (300, 400):
                     for i, code in enumerate(self.ORDER):
                         plate = by_tag(tab, base + i)
@@ -195,10 +205,9 @@ class Language(ScenarioTest):
 
     def test_the_pair_fr_zh_is_heard_at_once_and_after_a_restart(self):
         folder = scratch_folder()
-        tab = self.language_tab()
+        session, tab = self.language_tab(writable=folder)
         french = centre(by_tag(tab, 300 + self.ORDER.index("fr"))["box"])
-        r = run(CORNER() + tap(TABS["language"]) + tap(french) + "dump chosen.json\n"
-                + tap(BACK_TO_GAME) + "wait 1.5\n", writable=folder)
+        r = session.finish(tap(french) + "dump chosen.json\n" + tap(BACK_TO_GAME) + "wait 1.5\n")
         self.assertTrue(r.logged("corner: languages set to fr,zh"))
         self.assertEqual(r.of("setting", key="gameLanguage"), [], "the side in use stays")
         chosen = r.dump("chosen.json")
@@ -215,13 +224,14 @@ class Language(ScenarioTest):
         titles = [e for e in again.of("effect", op="play") if e["file"] == "unittitle.mp3"]
         self.assertEqual([e.get("served") for e in titles], ["locale/fr/unittitle.mp3"])
         # The second side still speaks Chinese.
-        tab = self.language_tab(writable=folder)
+        session, tab = self.language_tab(writable=folder)
+        session.finish()
         self.assertEqual(by_tag(tab, 401)["color"], [150, 220, 150])
 
     def test_giving_a_side_the_other_sides_language_swaps_them(self):
-        tab = self.language_tab()
+        session, tab = self.language_tab()
         chinese_first = centre(by_tag(tab, 301)["box"])
-        r = run(CORNER() + tap(TABS["language"]) + tap(chinese_first) + "dump swapped.json\n")
+        r = session.finish(tap(chinese_first) + "dump swapped.json\n")
         self.assertTrue(r.logged("corner: languages set to zh,en"))
         swapped = r.dump("swapped.json")
         self.assertEqual(
@@ -286,10 +296,10 @@ class OtherLanguages(ScenarioTest):
     def test_every_tab_of_the_corner_speaks_it(self):
         for flags, code, suffix in self.CASES[:3]:
             with self.subTest(flags=flags):
-                script = CORNER(*flags)
+                script = ""
                 for name, point in TABS.items():
                     script += tap(point) + f"dump {name}.json\n"
-                r = run(script, *flags)
+                r = at_corner(*flags).finish(script)
                 for name in TABS:
                     corner = page_of(r.dump(f"{name}.json"), "GrownUpsCorner")
                     self.assert_words_served(r, corner, code, suffix)
@@ -302,11 +312,12 @@ class OtherLanguages(ScenarioTest):
                 r = run(MENU + f"tap {TV_BUTTON}\ndump empty.json\n", *flags)
                 self.assert_words_served(r, page_of(r.dump("empty.json"), "PictureShow"), code,
                                          suffix)
-                r = run(MENU + "wait 1\ndump board.json\n", *flags)
-                icon = find(r.dump("board.json"),
+                session = Session(*flags)
+                session.send(MENU + "wait 1\n")
+                icon = find(session.dump("board.json"),
                             lambda n: n.get("file") == "moreapp/more_icon_default.png")[0]
-                opening = MENU + "wait 1\n" + tap(icon["hit"])
-                r = run(through_gate(opening, flags) + "dump nothing.json\n", *flags)
+                right, _, _ = open_gate(session, tap(icon["hit"]))
+                r = session.finish(tap(right) + "dump nothing.json\n")
                 self.assert_words_served(r, page_of(r.dump("nothing.json"), "MoreAppsPage"),
                                          code, suffix)
 
@@ -361,16 +372,14 @@ class PlayTime(ScenarioTest):
 
     def test_a_grown_up_releases_it_through_the_gate(self):
         opening = self.OPEN + "tap 1120 70\n"
-        probe = run(opening + "dump gate.json\n", writable=self.rest_folder(899.5))
-        _, choices = gate_of(probe.dump("gate.json"))
-        number = int([m for m in probe.logs() if "gate asks for" in m][0].split()[-1])
-        wrong = [n for n in choices if n != number][0]
         # A wrong answer brings the rest back.
-        r = run(opening + tap(centre(choices[wrong]["box"])), writable=self.rest_folder(899.5))
+        session = Session(writable=self.rest_folder(899.5))
+        _, wrong, _ = open_gate(session, opening)
+        r = session.finish(tap(wrong))
         self.assertEqual(pages(r)[-1], ("rest", "open"))
         folder = self.rest_folder(899.5)
-        r = run(opening + tap(centre(choices[number]["box"])) + "dump corner.json\n"
-                + tap(BACK_TO_GAME) + "tap 640 384\nwait 1\n", writable=folder)
+        r = through_gate(opening, writable=folder).finish(
+            "dump corner.json\n" + tap(BACK_TO_GAME) + "tap 640 384\nwait 1\n")
         self.assertEqual(pages(r), [("rest", "open"), ("rest", "close"), ("gate", "open"),
                                     ("gate", "close"), ("corner", "open"), ("corner", "close")])
         self.assertIn("cw_played_today.png",
@@ -381,7 +390,7 @@ class PlayTime(ScenarioTest):
 
     def test_the_corner_sets_the_limit(self):
         folder = scratch_folder()
-        r = run(CORNER() + tap(TABS["time"]) + "tap 910 300\ndump time.json\n", writable=folder)
+        r = at_corner(writable=folder).finish(tap(TABS["time"]) + "tap 910 300\ndump time.json\n")
         self.assertEqual(r.of("setting", key="parents.dailyLimit")[-1]["value"], 30)
         chosen = [n for n in find(r.dump("time.json"), lambda n: n.get("frame") == "cp_button.png")
                   if n["color"] == [150, 220, 150]]
@@ -403,8 +412,8 @@ class Played(ScenarioTest):
                                       "DrinksLayer": {"opened": 1, "finished": 1},
                                       "NotAUnit": {"opened": 50}},
                        colours={"418": 6, "411": 3, "999": 40})
-                r = run(CORNER("--lang", lang) + tap(TABS["played"]) + "dump chart.json\n",
-                        "--lang", lang, writable=folder)
+                r = at_corner("--lang", lang, writable=folder).finish(
+                    tap(TABS["played"]) + "dump chart.json\n")
                 page = page_of(r.dump("chart.json"), "GrownUpsCorner")
                 height = lambda tag: by_tag(page, tag)["box"][3]  # noqa: E731
                 self.assertAlmostEqual(height(1000), 170, delta=1)  # rain clouds, opened: the most
@@ -428,7 +437,7 @@ class Played(ScenarioTest):
                 folder = scratch_folder()
                 with open(os.path.join(folder, "playRecord.json"), "w") as f:
                     f.write(content)
-                r = run(CORNER() + tap(TABS["played"]) + "dump chart.json\n", writable=folder)
+                r = at_corner(writable=folder).finish(tap(TABS["played"]) + "dump chart.json\n")
                 broken = [m for m in r.logs() if "play record" in m and "broken" in m]
                 self.assertEqual(len(broken), 1)
                 frames = [n.get("frame") for n in find(r.dump("chart.json"), lambda n: True)]
@@ -449,12 +458,13 @@ class ClearAll(ScenarioTest):
             f.write(png(4, 4, (1, 2, 3)))
         with open(os.path.join(folder, "analytics.log"), "w") as f:
             f.write("1\t1\tMQMainLayer\n")
-        opening = CORNER() + tap(TABS["privacy"]) + "tap 800 150\n"
+        opening = tap(TABS["privacy"]) + "tap 800 150\n"
         # Cancel keeps everything.
-        r = run(opening + "tap 810 300\n", writable=folder)
+        r = at_corner(writable=folder).finish(opening + "tap 810 300\n")
         self.assertTrue(os.path.exists(os.path.join(folder, "pictures", "picture-000001.png")))
         self.assertEqual(read_record(folder)["units"]["DrinksLayer"]["opened"], 3)
-        r = run(opening + "dump confirm.json\ntap 470 300\ndump done.json\n", writable=folder)
+        r = at_corner(writable=folder).finish(
+            opening + "dump confirm.json\ntap 470 300\ndump done.json\n")
         self.assertEqual(os.listdir(os.path.join(folder, "pictures")), [])
         self.assertEqual(os.listdir(os.path.join(folder, "imageCache")), [])
         with open(os.path.join(folder, "analytics.log")) as f:
@@ -474,17 +484,20 @@ class ClearAll(ScenarioTest):
 class MoreApps(ScenarioTest):
     BOARD = MENU + "wait 1\n"
 
-    def board_tap(self):
-        # The more-apps board's icon, where the menu shows it now.
-        r = run(self.BOARD + "dump board.json\n")
-        icon = find(r.dump("board.json"), lambda n: n.get("file") == "moreapp/more_icon_default.png")
-        return self.BOARD + "tap %.1f %.1f\n" % tuple(icon[0]["hit"])
+    def board_gate(self, *flags):
+        """A session that has tapped the more-apps board's icon, where the menu shows it, and
+        read the gate that opened: (the session, the right choice's point, a wrong one's)."""
+        session = Session(*flags)
+        session.send(self.BOARD)
+        icon = find(session.dump("board.json"),
+                    lambda n: n.get("file") == "moreapp/more_icon_default.png")
+        right, wrong, _ = open_gate(session, "tap %.1f %.1f\n" % tuple(icon[0]["hit"]))
+        return session, right, wrong
 
     def test_with_an_address_the_browser_opens_after_the_gate(self):
         url = "https://example.org/more-apps?from=fennerwick"
-        opening = self.board_tap()
-        r = run(through_gate(opening, ("--more-apps-url", url)) + "wait 0.2\n",
-                "--more-apps-url", url)
+        session, right, _ = self.board_gate("--more-apps-url", url)
+        r = session.finish(tap(right) + "wait 0.2\n")
         self.assertTrue(r.logged(f"corner: opening the more-apps page {url}"))
         self.assertTrue(r.logged(f"desktop host: headless, no browser is started for {url}"))
         self.assertEqual(pages(r), [("gate", "open"), ("gate", "close")])
@@ -494,8 +507,8 @@ class MoreApps(ScenarioTest):
                     "--help"):
             with self.subTest(url=url):
                 flags = ("--more-apps-url", url) if url else ()
-                opening = self.board_tap()
-                r = run(through_gate(opening, flags) + "dump nothing.json\ntap 640 250\n", *flags)
+                session, right, _ = self.board_gate(*flags)
+                r = session.finish(tap(right) + "dump nothing.json\ntap 640 250\n")
                 self.assertEqual(pages(r)[-2:], [("moreApps", "open"), ("moreApps", "close")])
                 self.assertFalse([m for m in r.logs() if "browser" in m and "no browser" in m])
                 page = page_of(r.dump("nothing.json"), "MoreAppsPage")
@@ -504,9 +517,8 @@ class MoreApps(ScenarioTest):
 
     def test_a_wrong_answer_opens_nothing(self):
         url = "https://example.org/"
-        opening = self.board_tap()
-        _, wrong, _ = gate_answer(opening, ("--more-apps-url", url))
-        r = run(opening + tap(wrong) + "wait 0.2\n", "--more-apps-url", url)
+        session, _, wrong = self.board_gate("--more-apps-url", url)
+        r = session.finish(tap(wrong) + "wait 0.2\n")
         self.assertEqual(pages(r), [("gate", "open"), ("gate", "close")])
         self.assertFalse([m for m in r.logs() if "opening the more-apps page" in m])
 
