@@ -6,8 +6,8 @@ their edges and written beside the others, not over them."""
 import os
 import struct
 import subprocess
+import sys
 import tempfile
-import zlib
 
 import cairo
 
@@ -22,41 +22,20 @@ def icons(out, *flags):
 
 
 def read_png(path):
-    """Width, height and the RGBA rows of a non-interlaced 8-bit RGBA PNG."""
+    """Width, height and the rows of a non-interlaced 8-bit RGBA PNG, 4 bytes a pixel with the
+    alpha last (cairo's decoding: premultiplied, which leaves the alpha as it was)."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat, w, h = 8, b"", 0, 0
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (8, 6), "not 8-bit RGBA"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw = zlib.decompress(idat)
-    rows, prev, stride = [], bytearray(w * 4), w * 4
-    for y in range(h):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return w, h, rows
+    n, kind = struct.unpack(">I4s", data[8:16])
+    assert kind == b"IHDR"
+    w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", data[16:16 + n])
+    assert (depth, colour) == (8, 6), "not 8-bit RGBA"
+    assert interlace == 0, "interlaced"
+    surface = cairo.ImageSurface.create_from_png(path)
+    assert surface.get_format() == cairo.FORMAT_ARGB32 and sys.byteorder == "little"
+    pixels, stride = bytes(surface.get_data()), surface.get_stride()
+    return w, h, [pixels[y * stride:y * stride + w * 4] for y in range(h)]
 
 
 def alpha(rows, x, y):
