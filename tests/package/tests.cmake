@@ -10,6 +10,7 @@ add_test(NAME package_deb
 set_tests_properties(package_deb PROPERTIES
   ENVIRONMENT "FW_GAME=$<TARGET_FILE:fennerwick>;FW_CPACK=${CMAKE_CPACK_COMMAND};FW_CPACK_CONFIG=${CMAKE_BINARY_DIR}/CPackConfig.cmake;FW_PROJECT_VERSION=${PROJECT_VERSION};FW_APP_ID=${FW_APP_ID};FW_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONDONTWRITEBYTECODE=1"
   TIMEOUT 600 LABELS package)
-# Started first in a fresh build (cpack, lintian and three plays: one of the longest tests),
-# on the scale of the scenario tests' costs, about 30 a second.
-set_tests_properties(package_deb PROPERTIES COST 500)
+# Started first in a fresh build: cpack, lintian and three plays make it the longest entry
+# (about 16 s), and the longest must not start late. Above every scenario file's cost (its
+# length, the longest about 500 lines).
+set_tests_properties(package_deb PROPERTIES COST 1000)
