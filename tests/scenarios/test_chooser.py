@@ -2,7 +2,7 @@
 
 import unittest
 
-from scenario import ScenarioTest, by_tag, run
+from scenario import ScenarioTest, Session, by_tag, run
 
 TO_CHOOSER = "wait 1\ntap 640 200\nwait 0.5\n"
 H = 768
@@ -146,12 +146,11 @@ class Music(ScenarioTest):
 class SavedUnit(ScenarioTest):
     def test_returning_from_a_unit_centres_it_and_the_back_button_resets_to_0(self):
         # Open the butterfly (one slot to the left), come back, then leave by the back button.
-        r = run(TO_CHOOSER + "drag 700 384 600 384 0.25\nwait 1\ntap 640 384\nwait 1\n"
-                "dump opened.json\n", allow_errors=False)
-        opened = r.dump("opened.json")["children"][0]["class"]
+        session = Session()
+        session.send(TO_CHOOSER + "drag 700 384 600 384 0.25\nwait 1\ntap 640 384\nwait 1\n")
+        opened = session.dump("opened.json")["children"][0]["class"]
         back = "key back\nwait 1\n" if opened != "MQMainLayer" else "tap 640 200\nwait 0.5\n"
-        r = run(TO_CHOOSER + "drag 700 384 600 384 0.25\nwait 1\ntap 640 384\nwait 1\n" + back +
-                "dump again.json\nkey back\nwait 1\ntap 640 200\nwait 0.5\n")
+        r = session.finish(back + "dump again.json\nkey back\nwait 1\ntap 640 200\nwait 0.5\n")
         builds = first_positions(r)
         self.assertEqual(len(builds), 3)
         self.assertEqual(builds[1][0], "pos 1 640")

@@ -6,7 +6,7 @@ import functools
 import unittest
 
 from coloring import Script, TINT, WORD, layer
-from scenario import ScenarioTest, by_tag, run
+from scenario import ScenarioTest, Session, by_tag, run
 
 FRAME = 1 / 60
 # Main menu -> unit chooser -> three slots to the right (the drinks) -> open it. The scene runs
@@ -361,17 +361,17 @@ class Bubbles(ScenarioTest):
         s = Script(OPEN)
         colour_play(s, dumps=False)
         base = s.t
-        # Find the bubbles 0.9 s after the second wave in a first run ...
+        # Find the bubbles 0.9 s after the second wave ...
         s.at(base + 0.9 + LION_IN + BUBBLES[1] + 0.9)
-        probe = run(s.text() + "dump probe.json\n")
-        big = bubbles(probe.dump("probe.json"))
+        session = Session()
+        session.send(s.text())
+        big = bubbles(session.dump("probe.json"))
 
         def box(b):
             return (b["x"] - 55 * b["scaleX"], b["y"] - 55 * b["scaleY"], 110 * b["scaleX"],
                     110 * b["scaleY"])
 
-        # ... the point covered by the most bubbles, then tap it in a run that is the same
-        # until then.
+        # ... the point covered by the most bubbles, then tap it there and then.
         best = None
         for b in big:
             for dx in (-40, 0, 40):
@@ -381,8 +381,8 @@ class Bubbles(ScenarioTest):
                     if best is None or len(under) > len(best[1]):
                         best = (p, under)
         point, under = best
-        r = run(s.text() + f"tap {point[0]} {point[1]}\ndump popped.json\nframes 12\n"
-                "dump faded.json\n")
+        r = session.finish(f"tap {point[0]} {point[1]}\ndump popped.json\nframes 12\n"
+                           "dump faded.json\n")
         pops = r.of("effect", op="play", file="s168pop.mp3")
         self.assertEqual(len(pops), len(under))
         self.assertTrue(all(abs(p["t"] - pops[0]["t"]) < 1e-9 for p in pops))

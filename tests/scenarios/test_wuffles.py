@@ -2,6 +2,7 @@
 turn halfway, the finale with the plate flying to the middle, the lion and two sentences, in
 English and Chinese, the refusals and the way home."""
 
+import functools
 import math
 import unittest
 
@@ -52,12 +53,19 @@ def sentence_box(dump):
     return boxes[0] if boxes else None
 
 
+@functools.cache
+def opened(seed):
+    """The unit opened with `seed`, looked at once the palette is in; a seed's run tells which
+    plate it draws, so the search for one plate does not play again the seeds another tried."""
+    return run(OPEN + "wait 2\ndump probe.json\n", "--seed", str(seed))
+
+
 class Probe:
     """The first seed that draws the plate, and where things are once the palette is in."""
 
     def __init__(self, variant):
         for seed in range(1, 200):
-            r = run(OPEN + "wait 2\ndump probe.json\n", "--seed", str(seed))
+            r = opened(seed)
             if r.logged(f"in MQFWWuffleLayer::init()--currentWuffle == {variant}--b--"):
                 break
         else:
