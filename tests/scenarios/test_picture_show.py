@@ -14,7 +14,7 @@ import cairo
 from coloring import POT_H, POT_W, Script, pot_launch, pot_point
 from grownups import MENU, TABS, TV_BUTTON, page_of, pages, tap
 from scenario import ScenarioTest, by_tag, find, run, scratch_folder
-from test_grownups import CORNER, png, read_record
+from test_grownups import at_corner, png, read_record
 
 FRAME = 1 / 60
 
@@ -72,7 +72,7 @@ class PictureShow(ScenarioTest):
         self.assertEqual(read_record(folder)["units"]["DrawcloudLayer"], {"opened": 2, "finished": 2})
         self.assertEqual(read_record(folder)["colours"]["411"], 2)
         # The chart draws what was played: both bars of the rain clouds at full height.
-        chart = run(CORNER() + tap(TABS["played"]) + "dump chart.json\n", writable=folder)
+        chart = at_corner(writable=folder).finish(tap(TABS["played"]) + "dump chart.json\n")
         page = page_of(chart.dump("chart.json"), "GrownUpsCorner")
         self.assertAlmostEqual(by_tag(page, 1000)["box"][3], 170, delta=1)
         self.assertAlmostEqual(by_tag(page, 2000)["box"][3], 170, delta=1)
