@@ -1,17 +1,83 @@
 // Picture decoding (PNG and JPEG, told by signature). Whatever the bytes, decoding either
 // refuses them or gives a picture within the size limit whose pixels are all defined: the
 // same bytes decode to the same pixels every time, the header tells their size, and a PNG of
-// them reads back unchanged.
+// them reads back unchanged. decodeImage's own PNG decoder and libpng give the same result,
+// the same pixels or the same error, both for the bytes as they are and for the bytes taken
+// as the filtered rows of an RGB or RGBA PNG (whose image data a mutation would otherwise
+// rarely leave with a right checksum).
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "FuzzScratch.h"
 #include "base/Object.h"
+#include "render/FastPng.h"
 #include "render/Image.h"
 #include "render/Texture.h"
 
 namespace {
 using kiln::AlphaKind;
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  out.insert(out.end(), {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+                         static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
 }
+
+void chunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
+           std::size_t size) {
+  put32(out, static_cast<std::uint32_t>(size));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + size);
+  put32(out, libdeflate_crc32(0, out.data() + start, size + 4));
+}
+
+// Bytes 0-3: width, colour type, compression level, IDAT chunk size; the rest the filtered
+// rows, filter bytes included (values past 4 are refused). Empty when too short.
+std::vector<std::uint8_t> pngOfRows(const std::uint8_t* data, std::size_t size) {
+  if (size < 5) return {};
+  const std::size_t width = 1 + data[0] % 48;
+  const bool alpha = data[1] & 1;
+  const std::size_t stride = width * (alpha ? 4 : 3) + 1;
+  const std::size_t height = std::min<std::size_t>((size - 4) / stride, 64);
+  if (height == 0) return {};
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(data[2] % 13);
+  if (!compressor) return {};
+  std::vector<std::uint8_t> stream(libdeflate_zlib_compress_bound(compressor, stride * height));
+  stream.resize(libdeflate_zlib_compress(compressor, data + 4, stride * height, stream.data(),
+                                         stream.size()));
+  libdeflate_free_compressor(compressor);
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  put32(header, static_cast<std::uint32_t>(width));
+  put32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, static_cast<std::uint8_t>(alpha ? 6 : 2), 0, 0, 0});
+  chunk(png, "IHDR", header.data(), header.size());
+  const std::size_t split = 1 + data[3];
+  for (std::size_t at = 0; at < stream.size(); at += split)
+    chunk(png, "IDAT", stream.data() + at, std::min(split, stream.size() - at));
+  chunk(png, "IEND", nullptr, 0);
+  return png;
+}
+
+// decodeImage and libpng agree on `bytes`, in both kinds of alpha.
+void checkBothDecoders(const std::vector<std::uint8_t>& bytes) {
+  for (AlphaKind kind : {AlphaKind::Straight, AlphaKind::Premultiplied}) {
+    std::string error, generalError;
+    std::optional<kiln::Image> image = kiln::decodeImage(bytes, kind, &error);
+    std::optional<kiln::Image> general = kiln::decodeImageThroughLibpng(bytes, kind, &generalError);
+    FUZZ_CHECK(image.has_value() == general.has_value());
+    FUZZ_CHECK(error == generalError);
+    if (image) {
+      FUZZ_CHECK(image->width == general->width && image->height == general->height);
+      FUZZ_CHECK(image->pixels == general->pixels);
+    }
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzScratch& scratch = FuzzScratch::instance();
@@ -20,6 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<kiln::Image> straight = kiln::decodeImage(bytes, AlphaKind::Straight, &error);
   // The header's size, read without decoding, is the size a decoded picture has.
   std::optional<kiln::ImageSize> declared = kiln::readImageSize(bytes);
+  checkBothDecoders(bytes);
+  std::vector<std::uint8_t> rows = pngOfRows(data, size);
+  if (!rows.empty()) {
+    checkBothDecoders(rows);
+    // Its rows are all the fast decoder looks at: it reads the file when the filter bytes
+    // are valid.
+    bool validFilters = true;
+    const std::size_t stride = (1 + data[0] % 48) * (data[1] & 1 ? 4 : 3) + 1;
+    for (std::size_t at = 4; at + stride <= size && at < 4 + 64 * stride; at += stride)
+      validFilters = validFilters && data[at] <= 4;
+    FUZZ_CHECK(kiln::decodeFastPng(rows, AlphaKind::Straight).has_value() == validFilters);
+  }
   if (straight) {
     FUZZ_CHECK(declared && declared->width == straight->width &&
                declared->height == straight->height);

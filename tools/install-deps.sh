@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev
+  libsdl2-dev libsdl2-mixer-dev libpng-dev libdeflate-dev libjpeg62-turbo-dev
   libpugixml-dev rapidjson-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri

@@ -1,6 +1,7 @@
 #include "render/Image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <jerror.h>
 
 #include "base/Log.h"
+#include "render/FastPng.h"
 #include "resource/FileSystem.h"
 
 namespace kiln {
@@ -93,6 +95,90 @@ std::optional<ImageSize> pngHeaderSize(const std::vector<std::uint8_t>& bytes, s
   return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
+// How many bytes the image data of a PNG inflates to: the rows of each pass, each with its
+// filter byte. 0 when the header's fields are out of range (libpng refuses those).
+std::uint64_t pngImageDataSize(const std::vector<std::uint8_t>& bytes) {
+  const std::uint64_t width = bigEndian32(bytes.data() + 16);
+  const std::uint64_t height = bigEndian32(bytes.data() + 20);
+  const unsigned depth = bytes[24], colourType = bytes[25], interlace = bytes[28];
+  unsigned channels = 0;
+  bool depthValid = false;
+  switch (colourType) {
+    case 0:
+      channels = 1, depthValid = depth <= 16 && (depth & (depth - 1)) == 0;
+      break;
+    case 2:
+      channels = 3, depthValid = depth == 8 || depth == 16;
+      break;
+    case 3:
+      channels = 1, depthValid = depth <= 8 && (depth & (depth - 1)) == 0;
+      break;
+    case 4:
+      channels = 2, depthValid = depth == 8 || depth == 16;
+      break;
+    case 6:
+      channels = 4, depthValid = depth == 8 || depth == 16;
+      break;
+    default:
+      break;
+  }
+  if (!depthValid || depth == 0 || interlace > 1) return 0;
+  auto passSize = [&](std::uint64_t start, std::uint64_t step, std::uint64_t rowStart,
+                      std::uint64_t rowStep) -> std::uint64_t {
+    if (width <= start || height <= rowStart) return 0;
+    const std::uint64_t columns = (width - start + step - 1) / step;
+    const std::uint64_t rows = (height - rowStart + rowStep - 1) / rowStep;
+    return rows * (1 + (columns * channels * depth + 7) / 8);
+  };
+  if (interlace == 0) return passSize(0, 1, 0, 1);
+  return passSize(0, 8, 0, 8) + passSize(4, 8, 0, 8) + passSize(0, 4, 4, 8) + passSize(2, 4, 0, 4) +
+         passSize(0, 2, 2, 4) + passSize(1, 2, 0, 2) + passSize(0, 1, 1, 2);
+}
+
+// Image data may go on past the picture's rows; libpng reads those extra bytes to the end
+// of the stream and then only warns. A few kilobytes of a file can inflate to gigabytes,
+// which would keep it busy for minutes: past this much more than the picture, it is refused.
+constexpr std::uint64_t kMaxExtraImageData = 1u << 20;
+
+// Whether the image data (the first run of IDAT chunks, inflated as libpng inflates it)
+// holds more than kMaxExtraImageData past the picture. Inflates at most that much more than
+// the picture into a small buffer; a file cut short or corrupt is left to libpng to report.
+bool isDecompressionBomb(const std::vector<std::uint8_t>& bytes) {
+  const std::uint64_t needed = pngImageDataSize(bytes);
+  if (needed == 0) return false;
+  const std::uint64_t limit = needed + kMaxExtraImageData;
+  z_stream stream = {};
+  // Window size 0: the one the stream declares, as libpng asks zlib for.
+  if (inflateInit2(&stream, 0) != Z_OK) return false;
+  std::uint8_t out[16384];
+  std::uint64_t inflated = 0;
+  bool bomb = false;
+  bool inData = false;
+  std::uint64_t at = 33;
+  while (!bomb && at + 8 <= bytes.size()) {
+    const std::uint32_t length = bigEndian32(bytes.data() + at);
+    const bool idat = std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0;
+    if (length > 0x7FFFFFFFu || (inData && !idat)) break;
+    if (idat) {
+      inData = true;
+      stream.next_in = const_cast<Bytef*>(bytes.data() + at + 8);
+      stream.avail_in = static_cast<uInt>(std::min<std::uint64_t>(length, bytes.size() - at - 8));
+      int status = Z_OK;
+      while (status == Z_OK && stream.avail_in > 0 && !bomb) {
+        stream.next_out = out;
+        stream.avail_out = sizeof out;
+        status = inflate(&stream, Z_NO_FLUSH);
+        inflated += sizeof out - stream.avail_out;
+        bomb = inflated > limit;
+      }
+      if (status != Z_OK && status != Z_BUF_ERROR) break;
+    }
+    at += std::uint64_t{length} + 12;
+  }
+  inflateEnd(&stream);
+  return bomb;
+}
+
 // ---- PNG reading
 
 struct PngReadState {
@@ -135,7 +221,7 @@ bool readPng(PngReadState* state) {
   }
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
   // Text, colour profiles and other chunks we never use are skipped past these.
-  png_set_chunk_malloc_max(png, 1u << 20);
+  png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
   png_set_chunk_cache_max(png, 64);
   png_set_read_fn(png, state, pngRead);
   png_read_info(png, info);
@@ -372,13 +458,7 @@ bool writePngTo(PngWriteState* state, int width, int height, const std::uint8_t*
 }  // namespace
 
 void premultiplyPixels(std::vector<std::uint8_t>& rgba) {
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-    std::uint8_t a = rgba[i + 3];
-    if (a == 255) continue;
-    rgba[i + 0] = premultiply(rgba[i + 0], a);
-    rgba[i + 1] = premultiply(rgba[i + 1], a);
-    rgba[i + 2] = premultiply(rgba[i + 2], a);
-  }
+  premultiplyRow(rgba.data(), rgba.size() / 4);
 }
 
 std::optional<ImageSize> readImageSize(const std::vector<std::uint8_t>& bytes, std::string* error) {
@@ -397,8 +477,10 @@ std::optional<ImageSize> readImageSize(const std::vector<std::uint8_t>& bytes, s
   return std::nullopt;
 }
 
-std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, AlphaKind output,
-                                 std::string* error) {
+namespace {
+
+std::optional<Image> decodePicture(const std::vector<std::uint8_t>& bytes, AlphaKind output,
+                                   std::string* error, bool fastPng) {
   std::optional<Image> result;
   if (hasPngSignature(bytes)) {
     // libpng would refuse the size too, but only after reading the chunks before the pixels.
@@ -406,6 +488,13 @@ std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, AlphaKi
     if (!declared) return std::nullopt;
     if (!fitsTexture(declared->width, declared->height)) {
       if (error) *error = tooLarge(declared->width, declared->height);
+      return std::nullopt;
+    }
+    if (fastPng) {
+      if (std::optional<Image> image = decodeFastPng(bytes, output)) return image;
+    }
+    if (isDecompressionBomb(bytes)) {
+      if (error) *error = "picture refused: its image data inflates far past its size";
       return std::nullopt;
     }
     PngReadState state;
@@ -430,6 +519,18 @@ std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, AlphaKi
   }
   if (result && output == AlphaKind::Premultiplied) premultiplyPixels(result->pixels);
   return result;
+}
+
+}  // namespace
+
+std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, AlphaKind output,
+                                 std::string* error) {
+  return decodePicture(bytes, output, error, true);
+}
+
+std::optional<Image> decodeImageThroughLibpng(const std::vector<std::uint8_t>& bytes,
+                                              AlphaKind output, std::string* error) {
+  return decodePicture(bytes, output, error, false);
 }
 
 std::vector<std::uint8_t> encodePng(int width, int height, const std::uint8_t* rgba,

@@ -41,12 +41,21 @@ std::optional<ImageSize> readImageSize(const std::vector<std::uint8_t>& bytes,
 // Decodes a PNG or JPEG file held in memory (the format is told by its signature, not its
 // name). Every PNG colour type and bit depth is accepted; 16-bit channels are reduced to 8.
 // JPEGs are opaque. Pictures larger than kMaxImageSide on a side are refused from their
-// header, and running out of memory while decoding is a failure like a corrupt file. On
+// header, so is a PNG whose image data inflates to far more than its picture holds (a
+// decompression bomb), and running out of memory while decoding is a failure like a
+// corrupt file. On
 // failure: nothing, and `error` (when given) says why in a few words; nothing is logged, so
 // the caller can write one line naming the file.
 std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
                                  AlphaKind output = AlphaKind::Premultiplied,
                                  std::string* error = nullptr);
+
+// decodeImage with every PNG read by libpng. decodeImage reads most PNGs (8-bit RGB and
+// RGBA, not interlaced) with a decoder of its own that is several times faster; it gives
+// the same result as this, pixels and errors, which the tests hold it to.
+std::optional<Image> decodeImageThroughLibpng(const std::vector<std::uint8_t>& bytes,
+                                              AlphaKind output = AlphaKind::Premultiplied,
+                                              std::string* error = nullptr);
 
 // c * a / 255, rounded to nearest: the premultiplication used for every texture.
 inline std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {

@@ -1,8 +1,9 @@
-# The libraries of the browser build: Debian's sources of zlib, libpng, libjpeg-turbo and
-# pugixml built for WebAssembly by tools/web/build-libs.sh into FW_WEB_DEPS, and RapidJSON's
-# headers from Debian's rapidjson-dev. The same libraries as every other host, no ports.
+# The libraries of the browser build: Debian's sources of zlib, libpng, libdeflate,
+# libjpeg-turbo and pugixml built for WebAssembly by tools/web/build-libs.sh into FW_WEB_DEPS,
+# and RapidJSON's headers from Debian's rapidjson-dev. The same libraries as every other
+# host, no ports.
 set(FW_WEB_DEPS "${CMAKE_SOURCE_DIR}/build/web-deps" CACHE PATH "Libraries built for the browser")
-if(NOT EXISTS ${FW_WEB_DEPS}/lib/libpng.a)
+if(NOT EXISTS ${FW_WEB_DEPS}/lib/libpng.a OR NOT EXISTS ${FW_WEB_DEPS}/lib/libdeflate.a)
   message(FATAL_ERROR "No browser libraries in ${FW_WEB_DEPS}: run tools/web/build-libs.sh ${FW_WEB_DEPS}")
 endif()
 
@@ -15,6 +16,7 @@ endfunction()
 fw_web_library(ZLIB::ZLIB libz.a)
 fw_web_library(PNG::PNG libpng.a)
 set_target_properties(PNG::PNG PROPERTIES INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+fw_web_library(libdeflate::libdeflate libdeflate.a)
 fw_web_library(JPEG::JPEG libjpeg.a)
 fw_web_library(pugixml::pugixml libpugixml.a)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries the engine links (zlib, libpng, libjpeg-turbo, pugixml) for
+# Builds the libraries the engine links (zlib, libpng, libdeflate, libjpeg-turbo, pugixml) for
 # WebAssembly from Debian's source packages, into a prefix that the web preset uses.
 #
 #   tools/web/build-libs.sh PREFIX
@@ -18,7 +18,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 3 ] && jobs=3
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
-libraries=(zlib libpng1.6 libjpeg-turbo pugixml)
+libraries=(zlib libpng1.6 libdeflate libjpeg-turbo pugixml)
 
 all_built() {
   for lib in "${libraries[@]}"; do
@@ -86,6 +86,18 @@ build_libpng() {
   cp "$src/png.h" "$src/pngconf.h" "$src/pnglibconf.h" "$prefix/include/"
 }
 
+# Only the portable C of the library (lib/*.c): its x86 and ARM folders hold the CPU-specific
+# code paths, which a WebAssembly build has no use for.
+build_libdeflate() {
+  local src="$work/src/libdeflate" objects=()
+  for f in "$src"/lib/*.c; do
+    emcc "${cflags[@]}" -I"$src" -c "$f" -o "${f%.c}.o"
+    objects+=("${f%.c}.o")
+  done
+  emar rcs "$prefix/lib/libdeflate.a" "${objects[@]}"
+  cp "$src/libdeflate.h" "$prefix/include/"
+}
+
 build_libjpeg_turbo() {
   local src="$work/src/libjpeg-turbo" out="$work/src/libjpeg-turbo-build"
   rm -rf "$out"
@@ -113,6 +125,7 @@ for lib in "${libraries[@]}"; do
   case "$lib" in
     zlib) build_zlib ;;
     libpng1.6) build_libpng ;;
+    libdeflate) build_libdeflate ;;
     libjpeg-turbo) build_libjpeg_turbo ;;
     pugixml) build_pugixml ;;
   esac
