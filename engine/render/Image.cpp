@@ -144,6 +144,9 @@ constexpr std::uint64_t kMaxExtraImageData = 1u << 20;
 // holds more than kMaxExtraImageData past the picture. Inflates at most that much more than
 // the picture into a small buffer; a file cut short or corrupt is left to libpng to report.
 bool isDecompressionBomb(const std::vector<std::uint8_t>& bytes) {
+  // A header chunk cut short has no image data after it (pngHeaderSize looked only as far
+  // as the size).
+  if (bytes.size() < 33) return false;
   const std::uint64_t needed = pngImageDataSize(bytes);
   if (needed == 0) return false;
   const std::uint64_t limit = needed + kMaxExtraImageData;

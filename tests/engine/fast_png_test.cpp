@@ -358,6 +358,8 @@ TEST(FastPng, AnythingOutOfTheOrdinaryIsLeftToLibpngWithItsResult) {
        "corrupt PNG file: truncated file"},
       {"cut short in the CRC of the image data", Bytes(good.begin(), good.end() - 14),
        "corrupt PNG file: truncated file"},
+      {"cut short in the header, after the size", Bytes(good.begin(), good.begin() + 25),
+       "corrupt PNG file: truncated file"},
       {"a wrong CRC on the image data", badIdatCrc, "corrupt PNG file: IDAT: CRC error"},
       {"a wrong CRC on the header", badHeaderCrc, "corrupt PNG file: IHDR: CRC error"},
       {"a wrong CRC on a text chunk (skipped)", badAncillaryCrc, ""},
