@@ -24,4 +24,6 @@ file(REMOVE_RECURSE "${fw_work}")
 if(NOT fw_result EQUAL 0 OR NOT fw_output MATCHES "^shlibs:Depends=(.+)$")
   message(FATAL_ERROR "depends.cmake: dpkg-shlibdeps failed on ${FW_PACKAGED_PROGRAM}: ${fw_error}")
 endif()
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
+# libcurl is loaded on the first transfer, not linked, so dpkg-shlibdeps cannot see it: named
+# here, at the first version with the options the engine sets (CURLOPT_PROTOCOLS_STR, 7.85).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, libcurl4 (>= 7.85.0)")

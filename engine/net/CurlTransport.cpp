@@ -1,6 +1,4 @@
 // The HTTP client's transfers through curl, on one worker thread.
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "net/CurlLibrary.h"
 #include "net/HttpClient.h"
 
 namespace kiln {
@@ -16,11 +15,6 @@ namespace kiln {
 namespace {
 
 constexpr const char* kAllowedProtocols = "http,https";
-
-void initialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 long toMilliseconds(double seconds) {
   return std::max(1L, static_cast<long>(seconds * 1000.0 + 0.5));
@@ -47,8 +41,8 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
 
 void HttpClient::startTransfers() {
   if (!worker_.joinable()) {
-    initialiseCurlOnce();
-    transfer_ = curl_multi_init();
+    // Without libcurl every transfer fails (perform() says so); the worker still delivers them.
+    if (const CurlLibrary* curl = CurlLibrary::system()) transfer_ = curl->multiInit();
     worker_ = std::thread([this] { runWorker(); });
   }
   workAvailable_.notify_one();
@@ -56,10 +50,12 @@ void HttpClient::startTransfers() {
 
 void HttpClient::stopTransfers() {
   workAvailable_.notify_all();
-  if (transfer_) curl_multi_wakeup(static_cast<CURLM*>(transfer_));
+  // transfer_ is only ever set once libcurl is loaded.
+  const CurlLibrary* curl = transfer_ ? CurlLibrary::system() : nullptr;
+  if (transfer_) curl->multiWakeup(static_cast<CURLM*>(transfer_));
   if (worker_.joinable()) worker_.join();
   if (transfer_) {
-    curl_multi_cleanup(static_cast<CURLM*>(transfer_));
+    curl->multiCleanup(static_cast<CURLM*>(transfer_));
     transfer_ = nullptr;
   }
 }
@@ -100,50 +96,50 @@ HttpResponse HttpClient::perform(const Job& job) {
   response.tag = job.tag;
   response.url = job.url;
 
-  CURL* easy = curl_easy_init();
   auto* multi = static_cast<CURLM*>(transfer_);
-  if (!easy || !multi) {
-    if (easy) curl_easy_cleanup(easy);
+  const CurlLibrary* curl = multi ? CurlLibrary::system() : nullptr;
+  CURL* easy = curl ? curl->easyInit() : nullptr;
+  if (!easy) {
     response.errorText = "could not start the transfer";
     return response;
   }
 
   BodySink sink;
   sink.limit = job.limits.maxBodyBytes;
-  curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, job.limits.maxRedirects);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+  curl->easySetopt(easy, CURLOPT_URL, job.url.c_str());
+  curl->easySetopt(easy, CURLOPT_HTTPGET, 1L);
+  curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  curl->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  curl->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl->easySetopt(easy, CURLOPT_MAXREDIRS, job.limits.maxRedirects);
+  curl->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                    toMilliseconds(job.limits.connectTimeoutSeconds));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, toMilliseconds(job.limits.timeoutSeconds));
+  curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, toMilliseconds(job.limits.timeoutSeconds));
   // Signals would reach whichever thread the process picks; timeouts must not rely on them.
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, job.limits.userAgent.c_str());
+  curl->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl->easySetopt(easy, CURLOPT_USERAGENT, job.limits.userAgent.c_str());
   // Refuses an announced length over the cap before any of the body arrives; bodies of
   // unannounced length are caught by the sink.
   constexpr auto kLargestLength = static_cast<std::size_t>(std::numeric_limits<curl_off_t>::max());
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+  curl->easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(std::min(job.limits.maxBodyBytes, kLargestLength)));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+  curl->easySetopt(easy, CURLOPT_WRITEDATA, &sink);
 
   // The multi interface lets cancelAll() wake the worker at once instead of waiting for a
   // slow server.
   CURLcode result = CURLE_OK;
   bool finished = false;
-  curl_multi_add_handle(multi, easy);
+  curl->multiAddHandle(multi, easy);
   for (;;) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (curl->multiPerform(multi, &running) != CURLM_OK) {
       result = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       int left = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* message = curl->multiInfoRead(multi, &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
           result = message->data.result;
           finished = true;
@@ -159,13 +155,13 @@ HttpResponse HttpClient::perform(const Job& job) {
         break;
       }
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    curl->multiPoll(multi, nullptr, 0, 1000, nullptr);
   }
 
   long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  curl_multi_remove_handle(multi, easy);
-  curl_easy_cleanup(easy);
+  curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  curl->multiRemoveHandle(multi, easy);
+  curl->easyCleanup(easy);
 
   response.statusCode = status;
   if (result == CURLE_OK) {
@@ -177,7 +173,7 @@ HttpResponse HttpClient::perform(const Job& job) {
   } else {
     // curl's own error buffer names ports and elapsed milliseconds; the plain text of the
     // code reads the same on every run.
-    response.errorText = curl_easy_strerror(result);
+    response.errorText = curl->easyStrerror(result);
   }
   return response;
 }

@@ -108,8 +108,9 @@ class Contents(unittest.TestCase):
         self.assertEqual(control("Version"), VERSION)
         self.assertEqual(control("Architecture"), "amd64")
         self.assertEqual(control("Section"), "games")
-        # Computed from the program's libraries by dpkg-shlibdeps: versioned, and naming the
-        # runtime packages of what the program links (never the -dev packages).
+        # Computed from the program's libraries by dpkg-shlibdeps (libcurl, loaded on the first
+        # transfer, named by the packaging): versioned, and naming the runtime packages of what
+        # the program uses (never the -dev packages).
         depends = [d.strip() for d in control("Depends").split(",")]
         names = {d.split()[0] for d in depends}
         for library in ("libc6", "libstdc++6", "libsdl2-2.0-0", "libsdl2-mixer-2.0-0",
