@@ -9,6 +9,7 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import unittest
@@ -190,6 +191,53 @@ class Session:
         self._stderr.flush()
         self._stderr.seek(0)
         return self._stderr.read()
+
+
+class Held:
+    """A script played in a session that is then held open where it ends. `run` is what a run
+    of that script alone gives (the same trace and files, but no exit status yet); `go_on`
+    plays on from there, in the held game the first time and in a new run of the whole
+    script after that. So a test that goes on from the moment a probe looked at saves the
+    replay of the probe's way there."""
+
+    _held = []
+
+    def __init__(self, script, *flags):
+        self.script, self.flags = script, flags
+        self._session = Session(*flags)
+        self._session.send(script)
+        self.run = self._session.so_far()
+        if self.run.errors():
+            raise AssertionError(f"the run reported failures: {self.run.errors()}")
+        Held._held.append(self)
+        # A game no test went on from ends with its module's tests, and fails them as a
+        # run of the script alone would: on a non-zero exit or a failure logged on the way.
+        unittest.addModuleCleanup(self.close)
+
+    def go_on(self, text, check=True, allow_errors=False):
+        """The Run of the script followed by `text`."""
+        session, self._session = self._session, None
+        if session is None:
+            return run(self.script + text, *self.flags, check=check, allow_errors=allow_errors)
+        return session.finish(text, check=check, allow_errors=allow_errors)
+
+    def close(self):
+        """Ends the held game where it is, when no test is to go on from it; fails as `run`
+        does on a non-zero exit or a failure logged."""
+        session, self._session = self._session, None
+        if session is not None:
+            session.finish()
+
+
+@atexit.register
+def _close_held():
+    # Outside unittest's module clean-ups. Registered after _remove_folders, so it runs first:
+    # the games end before their folders go.
+    for held in Held._held:
+        try:
+            held.close()
+        except AssertionError as e:
+            print(f"a held game ended badly: {e}", file=sys.stderr)
 
 
 def find(node, predicate):

@@ -10,7 +10,7 @@ import unittest
 import cairo
 
 from coloring import Script, TINT, WORD, centre, layer, pot_launch, pot_point
-from scenario import ScenarioTest, by_tag, run, scratch_folder
+from scenario import Held, ScenarioTest, by_tag, run, scratch_folder
 
 FRAME = 1 / 60
 # Main menu -> unit chooser -> one slot to the left -> the centred unit (butterfly). The scene
@@ -45,9 +45,10 @@ class Probe:
     """Where the parts, pots and home button are once the palette has slid in."""
 
     def __init__(self):
-        r = run(OPEN + "wait 2\ndump probe.json\n")
+        # Held open there: the way home goes on from the same moment.
+        self.held = Held(OPEN + "wait 2\ndump probe.json\n")
+        r = self.run = self.held.run
         self.dump = r.dump("probe.json")
-        self.run = r
         self.hits = {tag: tuple(n["hit"]) for tag, n in parts(self.dump).items()}
         menu = [n for n in layer(self.dump)["children"] if n["class"] == "Menu"][0]
         self.home = tuple(round(v) for v in centre(menu["children"][0]["box"]))
@@ -333,7 +334,7 @@ class Home(ScenarioTest):
         p = probe()
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
-                r = run(OPEN + f"wait 2\n{how}\nwait 0.5\n")
+                r = p.held.go_on(f"{how}\nwait 0.5\n")
                 t0 = self.assertWentHome(r, "MQButterflyLayer")
                 ends = r.of("host", method="sendMSG_UmengAnalytics", args=["MQButterflyLayer", 2])
                 self.assertEqual(len(ends), 1)

@@ -12,7 +12,7 @@ import unittest
 import cairo
 
 from coloring import Script, TINT, WORD, centre, layer, pot_launch, pot_point
-from scenario import ScenarioTest, by_tag, run
+from scenario import Held, ScenarioTest, by_tag, run
 
 # Main menu -> unit chooser -> five slots to the left -> the centred unit (Christmas tree).
 # The scene runs when the last tap has finished, so script time after OPEN is the scene's
@@ -60,8 +60,9 @@ class Probe:
     """The scene as built, once the palette has slid in; where items will be touched."""
 
     def __init__(self):
-        r = run(OPEN + "wait 2\ndump probe.json\n")
-        self.run = r
+        # Held open there: the way home goes on from the same moment.
+        self.held = Held(OPEN + "wait 2\ndump probe.json\n")
+        r = self.run = self.held.run
         self.dump = r.dump("probe.json")
         self.items = items(self.dump)
         # Every picture is centred on its item's place, and the middle of each piece that takes
@@ -400,7 +401,7 @@ class Home(ScenarioTest):
         p = probe()
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
-                r = run(OPEN + f"wait 2\n{how}\nwait 0.5\n")
+                r = p.held.go_on(f"{how}\nwait 0.5\n")
                 t0 = self.assertWentHome(r, "MQChristmasTreeLayer")
                 ends = r.of("host", method="sendMSG_UmengAnalytics",
                             args=["MQChristmasTreeLayer", 2])

@@ -7,7 +7,7 @@ import math
 import unittest
 
 from coloring import Script, layer, palette, pot_launch, pot_point
-from scenario import ScenarioTest, by_tag, run
+from scenario import Held, ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
 # Main menu -> unit chooser -> three slots to the left -> the centred unit (dinosaur). Script
@@ -74,8 +74,9 @@ class Probe:
     palette has slid in."""
 
     def __init__(self):
-        r = run(OPEN + "wait 2\ndump probe.json\n")
-        self.run = r
+        # Held open there: the way home goes on from the same moment.
+        self.held = Held(OPEN + "wait 2\ndump probe.json\n")
+        r = self.run = self.held.run
         self.dump = r.dump("probe.json")
         self.spots = {}
         for tag in PLATES:
@@ -325,7 +326,7 @@ class Home(ScenarioTest):
         p = probe()
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
-                r = run(OPEN + "wait 2\n" + how + "\nwait 0.5\n")
+                r = p.held.go_on(how + "\nwait 0.5\n")
                 self.assertEqual(r.scenes()[-1], "ColorChooseGameLayer")
                 self.assertIn("pubhome.mp3", r.effects())
                 self.assertEqual(r.of("music", op="stop") != [], True)

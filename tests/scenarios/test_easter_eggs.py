@@ -9,7 +9,7 @@ import sys
 import unittest
 
 from coloring import Script, layer, palette, pot_launch, pot_point
-from scenario import ScenarioTest, by_tag, run
+from scenario import Held, ScenarioTest, by_tag, run
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "assets"))
@@ -73,7 +73,9 @@ class Probe:
     """The scene as built and, once the palette has slid in, the pots and the home button."""
 
     def __init__(self):
-        self.run = run(OPEN + "dump built.json\nwait 2.5\ndump probe.json\n")
+        # Held open there: the way home goes on from the same moment.
+        self.held = Held(OPEN + "dump built.json\nwait 2.5\ndump probe.json\n")
+        self.run = self.held.run
         self.built = self.run.dump("built.json")
         self.dump = self.run.dump("probe.json")
         menu = [n for n in layer(self.dump)["children"] if n["class"] == "Menu"][0]
@@ -363,7 +365,7 @@ class Home(ScenarioTest):
         p = probe()
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
-                r = run(OPEN + "wait 2.5\n" + how + "\nwait 0.5\n")
+                r = p.held.go_on(how + "\nwait 0.5\n")
                 self.assertEqual(r.scenes()[-1], "ColorChooseGameLayer")
                 self.assertIn("pubhome.mp3", r.effects())
                 self.assertNotEqual(r.of("music", op="stop"), [])

@@ -10,7 +10,7 @@ import unittest
 import cairo
 
 from coloring import TINT, WORD, Script, centre, layer, pot_launch, pot_point
-from scenario import RESOURCES, ScenarioTest, by_tag, run
+from scenario import RESOURCES, Held, ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
 # Main menu -> unit chooser -> two slots to the right -> the centred unit (lollipops). The
@@ -91,7 +91,9 @@ class Probe:
     """One opening of the scene: its layout and where its areas, pots and home button are."""
 
     def __init__(self, seed):
-        r = run(OPEN + "wait 2\ndump probe.json\n", "--seed", str(seed))
+        # Held open there: the way home goes on from the same moment.
+        self.held = Held(OPEN + "wait 2\ndump probe.json\n", "--seed", str(seed))
+        r = self.held.run
         self.seed = seed
         self.run = r
         self.dump = r.dump("probe.json")
@@ -112,7 +114,8 @@ def probe(layout):
     seed = 1
     while layout not in _probes:
         p = Probe(seed)
-        _probes.setdefault(p.layout, p)
+        if _probes.setdefault(p.layout, p) is not p:
+            p.held.close()
         seed += 1
         assert seed < 40, "three layouts not found in 40 seeds"
     return _probes[layout]
@@ -233,6 +236,7 @@ class Stage(ScenarioTest):
         # Every seed gives one of the three layouts, the same one each time.
         p = probe(1)
         again = Probe(p.seed)
+        again.held.close()
         self.assertEqual(again.layout, 1)
         self.assertEqual(len({probe(k).seed for k in (1, 2, 3)}), 3)
 
@@ -460,7 +464,7 @@ class Home(ScenarioTest):
         p = probe(1)
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
-                r = run(OPEN + f"wait 2\n{how}\nwait 0.5\n", "--seed", str(p.seed))
+                r = p.held.go_on(f"{how}\nwait 0.5\n")
                 t0 = r.of("scene", layer="ColorLollipopLayer")[0]["t"]
                 self.check_leaving(r, t0 + 1)
 

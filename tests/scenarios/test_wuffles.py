@@ -7,7 +7,7 @@ import math
 import unittest
 
 from coloring import Script, TINT, WORD, centre, layer, palette, pot_launch, pot_point
-from scenario import ScenarioTest, by_tag, run
+from scenario import Held, ScenarioTest, by_tag, run
 
 # Main menu -> unit chooser -> four slots over to the wuffles -> open. Script time after OPEN
 # is the scene's time zero.
@@ -56,8 +56,9 @@ def sentence_box(dump):
 @functools.cache
 def opened(seed):
     """The unit opened with `seed`, looked at once the palette is in; a seed's run tells which
-    plate it draws, so the search for one plate does not play again the seeds another tried."""
-    return run(OPEN + "wait 2\ndump probe.json\n", "--seed", str(seed))
+    plate it draws, so the search for one plate does not play again the seeds another tried.
+    The game is held open there: the way home goes on from the same moment."""
+    return Held(OPEN + "wait 2\ndump probe.json\n", "--seed", str(seed))
 
 
 class Probe:
@@ -65,12 +66,15 @@ class Probe:
 
     def __init__(self, variant):
         for seed in range(1, 200):
-            r = opened(seed)
+            held = opened(seed)
+            r = held.run
             if r.logged(f"in MQFWWuffleLayer::init()--currentWuffle == {variant}--b--"):
                 break
+            if seed not in [int(p.seed) for p in _probes.values()]:
+                held.close()  # a seed passed over is not gone on from
         else:
             raise AssertionError(f"no seed draws plate {variant}")
-        self.seed, self.run = str(seed), r
+        self.seed, self.run, self.held = str(seed), r, held
         self.dump = r.dump("probe.json")
         self.root = PLATES[variant][0]
         self.hits = {}
@@ -410,7 +414,7 @@ class Home(ScenarioTest):
         p = probe(0)
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
-                r = run(OPEN + f"wait 2\n{how}\nwait 0.5\n", "--seed", p.seed)
+                r = p.held.go_on(f"{how}\nwait 0.5\n")
                 self.assertWentHome(r, "MQFWWuffleLayer")
                 ends = r.of("host", method="sendMSG_UmengAnalytics", args=["MQFWWuffleLayer", 2])
                 self.assertEqual(len(ends), 1)
