@@ -11,7 +11,7 @@ import unittest
 import cairo
 
 from coloring import Script, TINT, WORD, layer, palette, pot_launch, pot_point
-from scenario import RESOURCES, ScenarioTest, by_tag, run
+from scenario import RESOURCES, Held, ScenarioTest, by_tag, run
 
 FRAME = 1 / 60
 # Main menu -> unit chooser -> two slots to the left -> the centred unit (hairstyle). The
@@ -142,12 +142,19 @@ class Probe:
     def __init__(self):
         self.seeds, self.dumps, self.runs = {}, {}, {}
         for seed in range(1, 40):
-            r = run(OPEN + "wait 2\ndump probe.json\n", "--seed", str(seed))
+            held = Held(OPEN + "wait 2\ndump probe.json\n", "--seed", str(seed))
+            r = held.run
             d = r.dump("probe.json")
             if figure(d) not in self.seeds:
                 self.seeds[figure(d)] = seed
                 self.dumps[figure(d)] = d
                 self.runs[figure(d)] = r
+            if seed == 1:
+                # The game's own seed when none is given: held open there, the way home goes
+                # on from the same moment.
+                self.first = held
+            else:
+                held.close()
             if len(self.seeds) == 2:
                 break
         d = self.dumps[CHILD]
@@ -499,7 +506,7 @@ class Home(ScenarioTest):
         p = probe()
         for how in (f"tap {p.home[0]} {p.home[1]}", "key back"):
             with self.subTest(how=how):
-                r = run(OPEN + f"wait 2\n{how}\nwait 0.5\n")
+                r = p.first.go_on(f"{how}\nwait 0.5\n")
                 self.assertWentHome(r, "HairstyleLayer")
 
 
