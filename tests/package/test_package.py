@@ -243,10 +243,12 @@ class Unpacked(unittest.TestCase):
         self.assertEqual(len(shots), 6)
 
     def test_without_its_resources_it_says_so_and_never_reads_the_build_tree(self):
-        root = unpack(self.scratch("bare-root"))
-        shutil.rmtree(os.path.join(root, "usr", "share", "games", "fennerwick"))
-        proc, shots, _ = play_demo(os.path.join(root, "usr", "games", "fennerwick"),
-                                   self.scratch("bare"))
+        # The installed program alone in a prefix of its own: no share/games/fennerwick.
+        root = self.scratch("bare-root")
+        program = os.path.join(root, "usr", "games", "fennerwick")
+        os.makedirs(os.path.dirname(program))
+        shutil.copy2(os.path.join(_root, "usr", "games", "fennerwick"), program)
+        proc, shots, _ = play_demo(program, self.scratch("bare"))
         self.assertEqual(proc.returncode, 1)
         lines = proc.stderr.strip().splitlines()
         self.assertEqual(len(lines), 1, proc.stderr)
