@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# Compiles the Java host of the JNI test, then runs it twice on a checking JVM: with a full
-# host, and with a host that lacks the game's methods (the game logs and goes on).
+# Runs the Java host of the JNI test twice on a checking JVM: with a full host, and with a host
+# that lacks the game's methods (the game logs and goes on). The hosts are compiled by the build
+# into CLASSES (compile_hosts.sh); without that argument they are compiled here first.
+#   run_jvm_test.sh LIBDIR RESOURCES EXPECTED [CLASSES]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-libdir=$1 resources=$2 expected=${3:-}
+libdir=$1 resources=$2 expected=${3:-} classes=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-javac -encoding UTF-8 -d "$work/full" $(find "$here/host" -name '*.java')
-mkdir -p "$work/lacking"
-cp -r "$work/full/." "$work/lacking/"
-javac -encoding UTF-8 -d "$work/lacking" "$here/lacking/com/mirquell/fennerwick/WuffleGameActivity.java"
+if [ -z "$classes" ]; then
+  classes=$work/classes
+  bash "$here/compile_hosts.sh" "$classes"
+fi
+for mode in full lacking; do
+  [ -f "$classes/$mode/HostTest.class" ] || { echo "FAIL no compiled $mode host in $classes"; exit 1; }
+done
 
 run() {
   local mode=$1
   mkdir -p "$work/writable-$mode"
-  java -Xcheck:jni -Djava.library.path="$libdir" -cp "$work/$mode" HostTest \
+  java -Xcheck:jni -Djava.library.path="$libdir" -cp "$classes/$mode" HostTest \
     "$resources" "$work/writable-$mode" "$mode" $expected 2>"$work/$mode.err"
 }
 
