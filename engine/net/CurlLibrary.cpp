@@ -14,7 +14,7 @@ constexpr const char* kSystemCurl = "libcurl.so.4";
 template <typename Function>
 bool resolve(void* handle, const char* name, Function& entry, std::string& error) {
   entry = reinterpret_cast<Function>(dlsym(handle, name));
-  if (!entry && error.empty()) error = std::string("no entry ") + name;
+  if (!entry) error = std::string("no entry ") + name;
   return entry != nullptr;
 }
 
@@ -31,19 +31,20 @@ std::unique_ptr<CurlLibrary> CurlLibrary::load(const std::string& file, std::str
   std::unique_ptr<CurlLibrary> library(new CurlLibrary);
   library->handle_ = handle;
   CurlLibrary& l = *library;
-  const bool complete = resolve(handle, "curl_global_init", l.globalInit, error) &
-                        resolve(handle, "curl_easy_init", l.easyInit, error) &
-                        resolve(handle, "curl_easy_setopt", l.easySetopt, error) &
-                        resolve(handle, "curl_easy_getinfo", l.easyGetinfo, error) &
-                        resolve(handle, "curl_easy_cleanup", l.easyCleanup, error) &
-                        resolve(handle, "curl_easy_strerror", l.easyStrerror, error) &
-                        resolve(handle, "curl_multi_init", l.multiInit, error) &
-                        resolve(handle, "curl_multi_add_handle", l.multiAddHandle, error) &
-                        resolve(handle, "curl_multi_remove_handle", l.multiRemoveHandle, error) &
-                        resolve(handle, "curl_multi_perform", l.multiPerform, error) &
-                        resolve(handle, "curl_multi_info_read", l.multiInfoRead, error) &
-                        resolve(handle, "curl_multi_poll", l.multiPoll, error) &
-                        resolve(handle, "curl_multi_wakeup", l.multiWakeup, error) &
+  // Stops at the first entry missing, which the error names.
+  const bool complete = resolve(handle, "curl_global_init", l.globalInit, error) &&
+                        resolve(handle, "curl_easy_init", l.easyInit, error) &&
+                        resolve(handle, "curl_easy_setopt", l.easySetopt, error) &&
+                        resolve(handle, "curl_easy_getinfo", l.easyGetinfo, error) &&
+                        resolve(handle, "curl_easy_cleanup", l.easyCleanup, error) &&
+                        resolve(handle, "curl_easy_strerror", l.easyStrerror, error) &&
+                        resolve(handle, "curl_multi_init", l.multiInit, error) &&
+                        resolve(handle, "curl_multi_add_handle", l.multiAddHandle, error) &&
+                        resolve(handle, "curl_multi_remove_handle", l.multiRemoveHandle, error) &&
+                        resolve(handle, "curl_multi_perform", l.multiPerform, error) &&
+                        resolve(handle, "curl_multi_info_read", l.multiInfoRead, error) &&
+                        resolve(handle, "curl_multi_poll", l.multiPoll, error) &&
+                        resolve(handle, "curl_multi_wakeup", l.multiWakeup, error) &&
                         resolve(handle, "curl_multi_cleanup", l.multiCleanup, error);
   if (!complete) {
     error = file + ": " + error;
