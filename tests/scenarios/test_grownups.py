@@ -2,6 +2,7 @@
 screen, the chart of what was played, clear-all, the picture show without pictures, more
 apps and the exit question."""
 
+import functools
 import json
 import os
 import struct
@@ -9,9 +10,9 @@ import time
 import unittest
 import zlib
 
-from grownups import (BACK_TO_GAME, MENU, PARENT_BUTTON, TABS, TV_BUTTON, centre,
+from grownups import (BACK_TO_GAME, MENU, PARENT_BUTTON, TABS, TV_BUTTON, asked, centre,
                       gate_answer, gate_of, open_gate, page_of, pages, tap, through_gate)
-from scenario import ScenarioTest, Session, by_tag, find, run, scratch_folder
+from scenario import Held, ScenarioTest, Session, by_tag, find, run, scratch_folder
 
 CLOCK = 1700000000
 GATE = MENU + f"tap {PARENT_BUTTON}\n"
@@ -277,10 +278,17 @@ class OtherLanguages(ScenarioTest):
             self.assertTrue(name.endswith(suffix), name)
             self.assertEqual(file, f"locale/{code}/corner/{name[:-len(suffix)]}.png")
 
+    @staticmethod
+    @functools.cache
+    def gate(flags):
+        """The gate opened with `flags`, the game held open there: the corner's tabs go on
+        from it."""
+        return Held(GATE + "dump gate.json\n", *flags)
+
     def test_the_gate_asks_in_the_language_of_the_side_in_use(self):
         for flags, code, suffix in self.CASES:
             with self.subTest(flags=flags):
-                r = run(GATE + "dump gate.json\n", *flags)
+                r = self.gate(flags).run
                 question, choices = gate_of(r.dump("gate.json"))
                 number = int([m for m in r.logs() if "gate asks for" in m][0].split()[-1])
                 self.assertIn(number, choices)
@@ -296,10 +304,12 @@ class OtherLanguages(ScenarioTest):
     def test_every_tab_of_the_corner_speaks_it(self):
         for flags, code, suffix in self.CASES[:3]:
             with self.subTest(flags=flags):
-                script = ""
+                held = self.gate(flags)
+                _, choices = gate_of(held.run.dump("gate.json"))
+                script = tap(centre(choices[asked(held.run)]["box"]))
                 for name, point in TABS.items():
                     script += tap(point) + f"dump {name}.json\n"
-                r = at_corner(*flags).finish(script)
+                r = held.go_on(script)
                 for name in TABS:
                     corner = page_of(r.dump(f"{name}.json"), "GrownUpsCorner")
                     self.assert_words_served(r, corner, code, suffix)
