@@ -3,6 +3,7 @@
 #include "base/Geometry.h"
 #include "base/Object.h"
 #include "render/DrawList.h"
+#include "render/DrawListPixels.h"
 
 namespace kiln {
 
@@ -53,21 +54,5 @@ class RenderTarget : public Object {
   bool drawing_ = false;
   DrawList list_;
 };
-
-// One pixel of what `list` draws onto a fully transparent target whose pixels are design
-// units: the pixel whose centre is (x + 0.5, y + 0.5). It follows the GL back end step by
-// step:
-// - a quad is the triangles (0, 1, 2) and (2, 1, 3) of its corners; a triangle covers the
-//   pixel when the centre lies inside it, with corners snapped to 1/256 pixel; a centre on
-//   an edge belongs to the triangle when the edge is a left edge or a bottom edge;
-// - texture coordinates are interpolated at the centre and sampled bilinearly with
-//   clamp-to-edge (texel centres at (i + 0.5) / size, 8-bit filter weights);
-// - the sample is multiplied per channel by the quad's premultiplied colour, and blended onto
-//   what is below with the quad's blend factors, quads in order, with the 8-bit rounding of
-//   a GL pipeline (measured on Mesa's rasteriser: equal on about 99% of the pixels of turned,
-//   scaled and tinted sprites, the rest within one or two steps, where the GPU's own
-//   interpolation of texture coordinates lands a filter weight one 256th apart);
-// - clip commands keep the pixels of clipPixels(rect).
-Color4 shadePixel(const DrawList& list, int x, int y);
 
 }  // namespace kiln

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -571,6 +573,317 @@ TEST_F(RenderTargetTest, NoOpaquePointWithoutAPassingPixelOfTheNodesOwn) {
 
   EXPECT_FALSE(findOpaquePoint(Node::create(), screen));
   EXPECT_FALSE(findOpaquePoint(nullptr, screen));
+}
+
+// The search written plainly: every pixel centre of every square ring out from the centre's
+// pixel, each read on its own with shadePixel, until a ring cannot beat the best point.
+// findOpaquePoint must find exactly its point, ties included.
+std::optional<Vec2> plainOpaquePoint(Node* node, const Rect& screen) {
+  if (!node || !node->isVisible()) return std::nullopt;
+  DrawList own;
+  node->draw(own, node->nodeToParentTransform());
+  float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (const DrawCommand& command : own.commands()) {
+    if (command.kind != DrawCommand::Kind::Quad) continue;
+    for (const DrawVertex& v : command.quad.corners) {
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+      y1 = std::max(y1, v.y);
+    }
+  }
+  const Node* parent = node->getParent();
+  const Transform parentToWorld = parent ? parent->nodeToWorldTransform() : Transform::identity();
+  const double p =
+      double(parentToWorld.a) * parentToWorld.a + double(parentToWorld.b) * parentToWorld.b;
+  const double q =
+      double(parentToWorld.a) * parentToWorld.c + double(parentToWorld.b) * parentToWorld.d;
+  const double r =
+      double(parentToWorld.c) * parentToWorld.c + double(parentToWorld.d) * parentToWorld.d;
+  const double stretch = std::sqrt(
+      std::max(0.0, (p + r) / 2 - std::sqrt(std::max(0.0, (p - r) * (p - r) / 4 + q * q))));
+  if (stretch <= 0) return std::nullopt;
+  const Transform worldToParent = parentToWorld.inverse();
+  const Rect inParent = worldToParent.applyToRect(screen);
+  x0 = std::max(x0, inParent.minX()), y0 = std::max(y0, inParent.minY());
+  x1 = std::min(x1, inParent.maxX()), y1 = std::min(y1, inParent.maxY());
+  if (!(x0 <= x1 && y0 <= y1)) return std::nullopt;
+  const int px0 = int(std::floor(x0)), py0 = int(std::floor(y0));
+  const int px1 = int(std::floor(x1)), py1 = int(std::floor(y1));
+  const Size content = node->getContentSize();
+  const Vec2 centre = node->nodeToWorldTransform().apply({content.width / 2, content.height / 2});
+  const Vec2 centreInParent = worldToParent.apply(centre);
+  const int cx = std::clamp(int(std::floor(centreInParent.x)), px0, px1);
+  const int cy = std::clamp(int(std::floor(centreInParent.y)), py0, py1);
+  std::optional<Vec2> best;
+  double bestDistance = 0;
+  auto consider = [&](int x, int y) {
+    if (x < px0 || x > px1 || y < py0 || y > py1) return;
+    const Vec2 world = parentToWorld.apply({x + 0.5f, y + 0.5f});
+    if (!screen.containsPoint(world) || world.x >= screen.maxX() || world.y >= screen.maxY())
+      return;
+    const double distance = world.distance(centre);
+    if (best && distance >= bestDistance) return;
+    if (!allChannels(shadePixel(own, x, y))) return;
+    best = world;
+    bestDistance = distance;
+  };
+  const int rings = std::max({cx - px0, px1 - cx, cy - py0, py1 - cy});
+  for (int ring = 0; ring <= rings; ++ring) {
+    if (best && stretch * (ring - 0.5) > bestDistance) break;
+    for (int i = -ring; i <= ring; ++i) {
+      consider(cx + i, cy - ring);
+      if (ring > 0) consider(cx + i, cy + ring);
+    }
+    for (int i = -ring + 1; i <= ring - 1; ++i) {
+      consider(cx - ring, cy + i);
+      consider(cx + ring, cy + i);
+    }
+  }
+  return best;
+}
+
+// A node that draws quads of its own (in its own space), inside a clip when given one: a
+// picture of many pieces, like a particle system or a label.
+class Pieces : public Node {
+ public:
+  static Pieces* create() { return createAutoreleased<Pieces>(); }
+  void draw(DrawList& list, const Transform& nodeToWorld) override {
+    if (clip) list.pushClip(nodeToWorld.applyToRect(*clip));
+    for (DrawQuad quad : quads) {
+      for (DrawVertex& v : quad.corners) {
+        const Vec2 at = nodeToWorld.apply({v.x, v.y});
+        v.x = at.x, v.y = at.y;
+      }
+      list.addQuad(quad);
+    }
+    if (clip) list.popClip();
+  }
+  std::vector<DrawQuad> quads;
+  std::optional<Rect> clip;
+};
+
+DrawQuad squareOf(const Texture* texture, Vec2 at, float side, float turn, Color4 color,
+                  BlendFunc blend) {
+  DrawQuad quad;
+  quad.texture = texture;
+  const Vec2 u{side * std::cos(turn), side * std::sin(turn)}, v{-u.y, u.x};
+  const Vec2 corners[4] = {at, at + u, at + v, at + u + v};
+  const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+  for (int i = 0; i < 4; ++i) quad.corners[i] = {corners[i].x, corners[i].y, uv[i][0], uv[i][1]};
+  quad.color = color;
+  quad.blend = blend;
+  return quad;
+}
+
+// White one-pixel pieces at these offsets from the node's centre, which lies on a pixel centre,
+// so that they tie on their distance to it.
+Pieces* tiedPieces(std::initializer_list<Vec2> offsets) {
+  Pieces* p = Pieces::create();
+  p->setContentSize({11, 11});
+  p->setPosition(45, 35);
+  for (Vec2 offset : offsets)
+    p->quads.push_back(squareOf(nullptr, Vec2(5, 5) + offset, 1, 0, kWhite, BlendFunc::normal()));
+  return p;
+}
+
+TEST_F(RenderTargetTest, TheOpaquePointIsThePlainSearchsPointExactly) {
+  Retained<Texture> ring = makeTexture(21, 21, [](int x, int y) {
+    double r = std::hypot(x - 10.0, y - 10.0);
+    return r < 4 ? kBlack : r < 8 ? kWhite : kClear;
+  });
+  // Pure red, green and blue bands (each fails the four-channel test) with a white border one
+  // texel wide on the right only.
+  Retained<Texture> bands = makeTexture(30, 30, [](int x, int y) {
+    if (x == 29) return kWhite;
+    const Color4 colours[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    return colours[(y / 10) % 3];
+  });
+  Retained<Texture> dot =
+      makeTexture(40, 40, [](int x, int y) { return (x == 3 && y == 31) ? kWhite : kClear; });
+  Retained<Texture> soft = makeTexture(16, 16, [](int x, int y) {
+    double r = std::hypot(x - 7.5, y - 7.5) / 8;
+    return Color4{230, 140, 60, static_cast<std::uint8_t>(r >= 1 ? 0 : 255 * (1 - r))};
+  });
+  const Rect screen(0, 0, 160, 120);
+  struct Case {
+    const char* name;
+    std::function<Node*()> make;  // the node, on a parent when it needs one
+    bool found;
+  } cases[] = {
+      {"a ring on whole pixels: ties all round",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(ring.get());
+         s->setPosition(80.5f, 60.5f);
+         return s;
+       },
+       true},
+      {"a ring between pixels, turned and scaled",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(ring.get());
+         s->setPosition(77.3f, 58.8f);
+         s->setRotation(33);
+         s->setScale(2.7f);
+         return s;
+       },
+       true},
+      {"bands that pass only on their far edge",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(bands.get());
+         s->setPosition(70, 50);
+         s->setScale(1.6f, 1.2f);
+         return s;
+       },
+       true},
+      {"one texel far off centre, enlarged three times",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(dot.get());
+         s->setPosition(80, 60);
+         s->setScale(3);
+         return s;
+       },
+       true},
+      {"one texel shrunk to a half",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(dot.get());
+         s->setPosition(40, 30);
+         s->setScale(0.5f);
+         return s;
+       },
+       true},
+      {"under a parent turned, shrunk and off the grid",
+       [&] {
+         Node* parent = Node::create();
+         parent->setPosition(31.7f, 12.2f);
+         parent->setRotation(-21);
+         parent->setScale(0.37f, 0.41f);
+         Sprite* s = Sprite::createWithTexture(ring.get());
+         s->setPosition(120, 90);
+         s->setScale(3);
+         parent->addChild(s);
+         return s;
+       },
+       true},
+      {"under a parent shrunk twenty times",
+       [&] {
+         Node* parent = Node::create();
+         parent->setPosition(60, 40);
+         parent->setScale(0.05f);
+         Sprite* s = Sprite::createWithTexture(ring.get());
+         s->setPosition(300, 200);
+         s->setScale(40);
+         parent->addChild(s);
+         return s;
+       },
+       true},
+      {"centre below the screen, picture reaching up onto it",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(ring.get());
+         s->setPosition(50, -30);
+         s->setScale(5);
+         return s;
+       },
+       true},
+      {"centre far left of the screen, under a turned parent",
+       [&] {
+         Node* parent = Node::create();
+         parent->setRotation(12);
+         Sprite* s = Sprite::createWithTexture(bands.get());
+         s->setPosition(-100, 60);
+         s->setScale(9, 2);
+         parent->addChild(s);
+         return s;
+       },
+       true},
+      {"hundreds of small pieces, some of pure red",
+       [&] {
+         Pieces* p = Pieces::create();
+         p->setContentSize({100, 80});
+         p->setPosition(20, 15);
+         std::uint32_t seed = 7;
+         auto next = [&seed](float low, float high) {
+           seed = seed * 1664525u + 1013904223u;
+           return low + (high - low) * float(seed >> 8) / float(1u << 24);
+         };
+         for (int i = 0; i < 400; ++i) {
+           const bool red = next(0, 1) < 0.8f;
+           p->quads.push_back(squareOf(soft.get(), {next(0, 110), next(0, 90)}, next(2, 7),
+                                       next(0, 6.3f),
+                                       red ? Color4{200, 0, 0, 200} : Color4{90, 60, 40, 120},
+                                       i % 3 ? BlendFunc::additive() : BlendFunc::normal()));
+         }
+         return p;
+       },
+       true},
+      {"pieces in a clip that cuts off the near ones",
+       [&] {
+         Pieces* p = Pieces::create();
+         p->setContentSize({60, 60});
+         p->setPosition(50, 30);
+         p->clip = Rect(38.5f, 0, 30, 60);
+         for (int i = 0; i < 6; ++i)
+           p->quads.push_back(squareOf(nullptr, {10.0f * i, 25}, 9, 0.1f * i, {250, 250, 250, 255},
+                                       BlendFunc::normal()));
+         return p;
+       },
+       true},
+      {"four pieces as far from the centre: the first in ring order wins",
+       [&] {
+         return tiedPieces({{3, 0}, {-3, 0}, {0, 3}, {0, -3}});
+       },
+       true},
+      {"eight pieces as far, on both rows and both columns of a ring",
+       [&] {
+         return tiedPieces(
+             {{2, 1}, {-2, 1}, {2, -1}, {-2, -1}, {1, 2}, {-1, 2}, {1, -2}, {-1, -2}});
+       },
+       true},
+      {"centre far below: the point found first is not the nearest",
+       [&] {
+         // From the centre (70, -200): a piece at (85, 28), 23 rings out from the search's
+         // first pixel, is found before one at (110, 5), 30 rings out but nearer.
+         Pieces* p = Pieces::create();
+         p->setAnchorPoint({0, 0});
+         p->setContentSize({20, 20});
+         p->setPosition(60, -210);
+         p->quads.push_back(squareOf(nullptr, {50, 215}, 1, 0, kWhite, BlendFunc::normal()));
+         p->quads.push_back(squareOf(nullptr, {25, 238}, 1, 0, kWhite, BlendFunc::normal()));
+         return p;
+       },
+       true},
+      {"pure red everywhere",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(solid(50, 40, {255, 0, 0, 255}));
+         s->setPosition(80, 60);
+         return s;
+       },
+       false},
+      {"a transparent picture",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(solid(50, 40, kClear));
+         s->setPosition(80, 60);
+         return s;
+       },
+       false},
+      {"the passing texel just off the screen",
+       [&] {
+         Sprite* s = Sprite::createWithTexture(dot.get());
+         s->setAnchorPoint({0, 0});
+         s->setPosition(-5, -2);
+         return s;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* node = c.make();
+    std::optional<Vec2> expected = plainOpaquePoint(node, screen);
+    std::optional<Vec2> point = findOpaquePoint(node, screen);
+    ASSERT_EQ(expected.has_value(), c.found);
+    ASSERT_EQ(point.has_value(), expected.has_value());
+    if (point) {
+      EXPECT_EQ(point->x, expected->x);
+      EXPECT_EQ(point->y, expected->y);
+    }
+  }
 }
 
 }  // namespace
