@@ -75,7 +75,10 @@ class Server:
                 pass
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        # shutdown() waits for the loop to look at its flag, once a poll_interval: at the
+        # default 0.5 s, each test's close would wait longer than its game runs.
+        self.thread = threading.Thread(target=self.httpd.serve_forever, args=(0.01,),
+                                       daemon=True)
         self.thread.start()
         self.base = "http://127.0.0.1:%d" % self.httpd.server_address[1]
 
