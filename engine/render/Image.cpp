@@ -1,8 +1,10 @@
 #include "render/Image.h"
 
+#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -552,6 +554,144 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
     return false;
   }
   return FileSystem::writeFileAtomically(path, data);
+}
+
+// ---- checking a picture file without decoding it
+
+namespace {
+
+// The colour types and bit depths a PNG header may pair, and the methods it may name: the
+// decoder refuses anything else before it reads a pixel.
+bool validPngHeader(const std::uint8_t* header) {
+  const int depth = header[8], colour = header[9];
+  bool depthFits = false;
+  switch (colour) {
+    case 0:
+      depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+      break;
+    case 3:
+      depthFits = depth == 1 || depth == 2 || depth == 4 || depth == 8;
+      break;
+    case 2:
+    case 4:
+    case 6:
+      depthFits = depth == 8 || depth == 16;
+      break;
+    default:
+      break;
+  }
+  return depthFits && header[10] == 0 && header[11] == 0 && header[12] <= 1;
+}
+
+// The decoder reads every chunk up to its first image data chunk, then the image data
+// chunks until the compressed stream ends, and stops there. So each of those must be whole,
+// and the critical ones (a capital first letter) must have a good CRC: the decoder only warns
+// about a bad one in an ancillary chunk. Where the stream ends is known only by inflating
+// it; every encoder ends it in the last image data chunk, so the whole run of them is
+// checked. What follows the run is never read: a file cut short after its pixel data still
+// shows its whole picture.
+std::optional<ImageSize> checkPng(const std::vector<std::uint8_t>& bytes, std::string* error) {
+  std::optional<ImageSize> size = pngHeaderSize(bytes, error);
+  if (!size) return std::nullopt;
+  if (!fitsTexture(size->width, size->height)) {
+    if (error) *error = tooLarge(size->width, size->height);
+    return std::nullopt;
+  }
+  auto refuse = [error](const std::string& why) -> std::optional<ImageSize> {
+    if (error) *error = "corrupt PNG file: " + why;
+    return std::nullopt;
+  };
+  const std::size_t end = bytes.size();
+  if (end < 33) return refuse("truncated file");
+  if (!validPngHeader(bytes.data() + 16)) return refuse("bad header");
+  std::size_t position = 8;
+  bool inImageData = false;
+  for (;;) {
+    if (end - position < 8) {
+      if (inImageData) return size;
+      return refuse("truncated file");
+    }
+    const std::uint8_t* chunk = bytes.data() + position;
+    const std::uint32_t length = bigEndian32(chunk);
+    const bool imageData = std::memcmp(chunk + 4, "IDAT", 4) == 0;
+    if (inImageData && !imageData) return size;
+    if (!inImageData && std::memcmp(chunk + 4, "IEND", 4) == 0) return refuse("no image data");
+    if (length > 0x7FFFFFFFu) return refuse("bad chunk length");
+    if (end - position - 8 < std::size_t{length} + 4) return refuse("truncated file");
+    if ((chunk[4] & 0x20) == 0) {
+      const auto crc =
+          static_cast<std::uint32_t>(libdeflate_crc32(0, chunk + 4, std::size_t{length} + 4));
+      if (crc != bigEndian32(chunk + 8 + length)) {
+        return refuse(format("%.4s: CRC error", reinterpret_cast<const char*>(chunk + 4)));
+      }
+    }
+    inImageData = imageData;
+    position += std::size_t{length} + 12;
+  }
+}
+
+bool isJpegFrameHeader(std::uint8_t code) {
+  return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
+// Walks the markers from the start to the end marker. Between segments, and in the
+// entropy-coded data after each scan header, 0xFF 0x00 is a stuffed byte and 0xFF 0xD0-D7 a
+// restart marker; the decoder skips any other byte before a marker, so this walk does too.
+std::optional<ImageSize> checkJpeg(const std::vector<std::uint8_t>& bytes, std::string* error) {
+  // libjpeg reads the segments up to the first scan and says what is wrong with them.
+  std::optional<ImageSize> size = readImageSize(bytes, error);
+  if (!size) return std::nullopt;
+  if (!fitsTexture(size->width, size->height)) {
+    if (error) *error = tooLarge(size->width, size->height);
+    return std::nullopt;
+  }
+  auto refuse = [error](const std::string& why) -> std::optional<ImageSize> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  const std::uint8_t* data = bytes.data();
+  const std::size_t end = bytes.size();
+  std::size_t position = 2;
+  bool sawFrame = false;
+  int scans = 0;
+  for (;;) {
+    const void* mark = std::memchr(data + position, 0xFF, end - position);
+    if (!mark) return refuse("corrupt JPEG file: truncated file");
+    position = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - data) + 1;
+    while (position < end && data[position] == 0xFF) ++position;
+    if (position == end) return refuse("corrupt JPEG file: truncated file");
+    const std::uint8_t code = data[position++];
+    if (code == 0x00 || (code >= 0xD0 && code <= 0xD7) || code == 0x01) continue;
+    if (code == 0xD9) return size;
+    if (code == 0xD8) return refuse("corrupt JPEG file: a second start of image");
+    if (end - position < 2) return refuse("corrupt JPEG file: truncated file");
+    // A length too short to count itself is skipped past like an empty segment, as the
+    // decoder does for the segments it does not use.
+    const std::size_t length =
+        std::max<std::size_t>(std::size_t{data[position]} << 8 | data[position + 1], 2);
+    if (end - position < length) return refuse("corrupt JPEG file: truncated file");
+    if (isJpegFrameHeader(code) && !sawFrame && length >= 8) {
+      sawFrame = true;
+      const int components = data[position + 7];
+      if (components != 1 && components != 3) {
+        return refuse(format("unsupported JPEG colour space: %d components", components));
+      }
+    }
+    if (code == 0xDA && ++scans > kMaxJpegScans) {
+      return refuse(format("picture refused: more than %d scans", kMaxJpegScans));
+    }
+    position += length;
+  }
+}
+
+}  // namespace
+
+std::optional<ImageSize> checkImageFile(const std::vector<std::uint8_t>& bytes,
+                                        std::string* error) {
+  if (hasPngSignature(bytes)) return checkPng(bytes, error);
+  if (hasJpegSignature(bytes)) return checkJpeg(bytes, error);
+  if (error) *error = bytes.empty() ? "empty file" : "not a PNG or JPEG file";
+  return std::nullopt;
 }
 
 }  // namespace kiln

@@ -86,4 +86,20 @@ bool writePng(const std::string& path, int width, int height, const std::uint8_t
               AlphaKind input = AlphaKind::Straight, RowOrder rows = RowOrder::TopFirst,
               PngCompression compression = PngCompression::Small);
 
+// ---- checking a picture file without decoding it
+
+// The size a PNG or JPEG file held in memory declares, once the file has passed the checks
+// that need no decoding: the size limit above, and the file's structure. A PNG needs a valid
+// header chunk first, and every chunk up to the end of its image data whole, the critical
+// ones with a good CRC (what follows the image data is never needed). A JPEG needs its
+// segments whole, no more scans than the decoder takes, one or three colour components and
+// an end marker. The compressed pixels themselves are not looked at, so a file that passes
+// can still fail to decode. A refused file is one the decoder fails on too (unless it was
+// crafted with data past what the decoder reads: image data chunks after the end of the
+// compressed stream, a JPEG that ends before its end marker once the pixels are read), and
+// `error` then says why, in the decoder's words where it has them (too large, too many
+// scans). Reads the file once; allocates a few kilobytes at most.
+std::optional<ImageSize> checkImageFile(const std::vector<std::uint8_t>& bytes,
+                                        std::string* error = nullptr);
+
 }  // namespace kiln

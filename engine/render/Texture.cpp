@@ -1,5 +1,7 @@
 #include "render/Texture.h"
 
+#include <utility>
+
 #include "base/Log.h"
 #include "render/Image.h"
 #include "resource/FileSystem.h"
@@ -31,12 +33,17 @@ Texture* Texture::createFromFile(const std::string& name) {
     return nullptr;
   }
   std::string error;
-  std::optional<Image> image = decodeImage(*bytes, AlphaKind::Premultiplied, &error);
-  if (!image) {
+  std::optional<ImageSize> size = checkImageFile(*bytes, &error);
+  if (!size) {
     log("kiln: cannot load picture \"%s\" (%s)", name.c_str(), error.c_str());
     return nullptr;
   }
-  return createAutoreleased<Texture>(image->width, image->height, std::move(image->pixels), name);
+  return createAutoreleasedWith<Texture>(
+      [](Texture* texture, ImageSize declared, std::vector<std::uint8_t> encoded,
+         const std::string& file) {
+        return texture->initFromFile(declared.width, declared.height, std::move(encoded), file);
+      },
+      *size, std::move(*bytes), name);
 }
 
 Texture* Texture::createFromPixels(int width, int height, std::vector<std::uint8_t> pixels,
@@ -59,13 +66,45 @@ bool Texture::init(int width, int height, std::vector<std::uint8_t> pixels,
   return true;
 }
 
+bool Texture::initFromFile(int width, int height, std::vector<std::uint8_t> encoded,
+                           const std::string& name) {
+  width_ = width;
+  height_ = height;
+  encoded_ = std::move(encoded);
+  name_ = name;
+  return true;
+}
+
+void Texture::decodePixels() const {
+  std::string error;
+  std::optional<Image> image;
+  {
+    // Taken out first: whatever happens below, a file is decoded once and logged once.
+    std::vector<std::uint8_t> encoded = std::exchange(encoded_, {});
+    image = decodeImage(encoded, AlphaKind::Premultiplied, &error);
+  }
+  if (image && image->width == width_ && image->height == height_) {
+    pixels_ = std::move(image->pixels);
+    return;
+  }
+  if (image) {
+    error = format("decoded %d x %d, not the %d x %d its header declares", image->width,
+                   image->height, width_, height_);
+    image.reset();
+  }
+  log("kiln: cannot load picture \"%s\" (%s)", name_.c_str(), error.c_str());
+  // The readers take width * height * 4 bytes for granted. Should even these not fit in
+  // memory, std::bad_alloc leaves here as from any other allocation of the engine.
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
 Texture::~Texture() {
   if (glName != 0 && releaseHook) releaseHook(glName, glGeneration);
 }
 
 Color4 Texture::pixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-  const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+  const std::uint8_t* p = pixels().data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
 

@@ -20,8 +20,8 @@ class TextureCache {
   static TextureCache& instance();
   TextureCache() = default;
 
-  // The cached texture, or the picture decoded now and cached; null with one log line
-  // naming the file when it cannot be loaded.
+  // The cached texture, or the picture read and checked now (decoded at its first read) and
+  // cached; null with one log line naming the file when it cannot be loaded.
   Texture* addImage(const std::string& name);
   // Caches a texture made elsewhere under `name` (replacing what was there).
   void addTexture(const std::string& name, Texture* texture);
@@ -38,7 +38,8 @@ class TextureCache {
   std::size_t size() const { return textures_.size(); }
 
   // After a lost rendering context: starts a new context generation, so the GL back end
-  // uploads every texture again (from the pixels each texture keeps) before it is drawn.
+  // uploads every texture again before it is drawn (from the pixels a texture keeps once
+  // decoded; one never read is decoded at that upload, as it would have been at the first).
   void reloadAll();
 
  private:

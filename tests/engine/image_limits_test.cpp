@@ -117,6 +117,37 @@ TEST(ImageLimits, ARefusedPictureIsOneCannotLoadLine) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(ImageLimits, TheTextureLoaderRefusesWhatTheDecoderRefusesBeforeDecoding) {
+  Harness h;
+  const std::string folder = testing::TempDir() + "kiln-image-limits-textures";
+  std::filesystem::create_directories(folder);
+  int number = 0;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder + "/" + std::to_string(++number) + ".img";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.file.data()),
+               static_cast<std::streamsize>(c.file.size()));
+    h.clearLog();
+    Texture* texture = Texture::createFromFile(path);
+    if (!c.decodeError.empty()) {
+      EXPECT_EQ(texture, nullptr);
+      EXPECT_THAT(h.logLines(), testing::ElementsAre("kiln: cannot load picture \"" + path +
+                                                     "\" (" + c.decodeError + ")"));
+      continue;
+    }
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), c.width);
+    EXPECT_EQ(texture->height(), c.height);
+    EXPECT_EQ(texture->heldBytes(), c.file.size()) << "nothing decoded yet";
+    std::optional<Image> image = decodeImage(c.file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(texture->pixels(), image->pixels);
+    EXPECT_TRUE(h.logLines().empty());
+  }
+  std::filesystem::remove_all(folder);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "render/Image.h"
+#include "render/RenderTarget.h"
 #include "render/TextureCache.h"
 #include "resource/FileSystem.h"
 #include "sprite/Sprite.h"
@@ -97,6 +99,98 @@ Bytes makeJpeg(int width, int height, int components, std::array<std::uint8_t, 3
   Bytes out(buffer, buffer + size);
   std::free(buffer);
   return out;
+}
+
+// A 24 x 48 JPEG of the encoder's making in any colour space it takes, with a restart marker
+// after every `restartEvery` blocks (0: none).
+Bytes makeJpegIn(J_COLOR_SPACE space, int components, unsigned restartEvery) {
+  jpeg_compress_struct encoder;
+  jpeg_error_mgr errors;
+  encoder.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&encoder);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&encoder, &buffer, &size);
+  encoder.image_width = 24;
+  encoder.image_height = 48;
+  encoder.input_components = components;
+  encoder.in_color_space = space;
+  jpeg_set_defaults(&encoder);
+  encoder.restart_interval = restartEvery;
+  jpeg_start_compress(&encoder, TRUE);
+  Bytes row;
+  while (encoder.next_scanline < encoder.image_height) {
+    row.clear();
+    for (int x = 0; x < 24 * components; ++x)
+      row.push_back(static_cast<std::uint8_t>(x * 10 + encoder.next_scanline * 7));
+    JSAMPROW pointer = row.data();
+    jpeg_write_scanlines(&encoder, &pointer, 1);
+  }
+  jpeg_finish_compress(&encoder);
+  jpeg_destroy_compress(&encoder);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+// The JPEG without its segments of one kind (marker code `code`).
+Bytes withoutSegments(const Bytes& jpeg, std::uint8_t code) {
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t i = 2;
+  while (i + 4 <= jpeg.size() && jpeg[i] == 0xFF && jpeg[i + 1] != 0xDA) {
+    const std::size_t length = std::size_t{jpeg[i + 2]} << 8 | jpeg[i + 3];
+    if (jpeg[i + 1] != code) out.insert(out.end(), jpeg.begin() + i, jpeg.begin() + i + 2 + length);
+    i += 2 + length;
+  }
+  out.insert(out.end(), jpeg.begin() + i, jpeg.end());
+  return out;
+}
+
+// The raw rows of a width x height RGBA picture whose every pixel differs, each row with the
+// filter byte `filter` (0: none) before it.
+Bytes rgbaRows(int width, int height, std::uint8_t filter = 0) {
+  Bytes raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(filter);
+    for (int x = 0; x < width; ++x)
+      raw.insert(raw.end(),
+                 {static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(50 * y),
+                  static_cast<std::uint8_t>(x + y), static_cast<std::uint8_t>(60 + 45 * x)});
+  }
+  return raw;
+}
+
+Bytes zlibPacked(const Bytes& raw) {
+  uLongf size = compressBound(raw.size());
+  Bytes out(size);
+  EXPECT_EQ(compress2(out.data(), &size, raw.data(), raw.size(), 9), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+using Chunks = std::vector<std::pair<const char*, Bytes>>;
+
+// A signature and the header of an 8-bit RGBA picture, then `chunks` as they are given.
+Bytes pngOf(int width, int height, const Chunks& chunks) {
+  Bytes out = testsupport::pngStart(width, height, 8, 6);
+  for (const auto& [type, data] : chunks) pngChunk(out, type, data);
+  return out;
+}
+
+// `packed` in image data chunks of `pieces` parts.
+Chunks imageData(const Bytes& packed, int pieces) {
+  Chunks chunks;
+  const std::size_t step = (packed.size() + pieces - 1) / pieces;
+  for (std::size_t at = 0; at < packed.size(); at += step) {
+    const std::size_t n = std::min(step, packed.size() - at);
+    chunks.emplace_back("IDAT", Bytes(packed.begin() + at, packed.begin() + at + n));
+  }
+  return chunks;
+}
+
+Chunks join(Chunks first, const Chunks& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
 }
 
 Color4 pixel(const Image& image, int x, int y) {
@@ -264,6 +358,20 @@ TEST_F(TextureTest, CorruptOrMissingPicturesGiveNullAndOneLineNamingThem) {
   Bytes jpeg = makeJpeg(64, 64, 3, {1, 2, 3});
   // A valid header claiming 2^30 x 2^30 pixels: refused before anything is allocated.
   Bytes hugeHeader = makePng(1 << 30, 1 << 30, 8, 6, {{1, 2, 3, 4}});
+  Bytes badHeaderCrc = png;
+  badHeaderCrc[29] ^= 0x01;                            // the header chunk's CRC
+  Bytes badDepth = testsupport::pngStart(4, 4, 3, 6);  // RGBA at 3 bits a channel
+  pngChunk(badDepth, "IDAT", zlibPacked(rgbaRows(4, 4)));
+  pngChunk(badDepth, "IEND", {});
+  const Bytes packed = zlibPacked(rgbaRows(8, 8));
+  const Bytes twoChunks = pngOf(8, 8, join(imageData(packed, 2), {{"IEND", {}}}));
+  // Signature, header chunk, the first image data chunk.
+  const std::size_t secondStart = 8 + 25 + 12 + (packed.size() + 1) / 2;
+  Bytes cutInSecond(twoChunks.begin(), twoChunks.begin() + secondStart + 10);
+  Bytes badSecondCrc = twoChunks;
+  badSecondCrc[secondStart + 9] ^= 0x10;
+  Bytes noImageData = pngOf(4, 4, {{"tEXt", Bytes{'a', 0, 'b'}}, {"IEND", {}}});
+  Bytes noEndMarker(jpeg.begin(), jpeg.end() - 2);
   const std::pair<const char*, Bytes> cases[] = {
       {"empty.png", {}},
       {"text.png", Bytes{'h', 'e', 'l', 'l', 'o'}},
@@ -273,6 +381,13 @@ TEST_F(TextureTest, CorruptOrMissingPicturesGiveNullAndOneLineNamingThem) {
       {"huge.png", hugeHeader},
       {"cut short.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
       {"header only.jpg", Bytes(jpeg.begin(), jpeg.begin() + 20)},
+      {"bad header crc.png", badHeaderCrc},
+      {"three bits a channel.png", badDepth},
+      {"cut short in the second image chunk.png", cutInSecond},
+      {"bad crc in the second image chunk.png", badSecondCrc},
+      {"no image data.png", noImageData},
+      {"no end marker.jpg", noEndMarker},
+      {"cmyk.jpg", makeJpegIn(JCS_CMYK, 4, 0)},
   };
   for (const auto& [file, bytes] : cases) {
     SCOPED_TRACE(file);
@@ -281,7 +396,9 @@ TEST_F(TextureTest, CorruptOrMissingPicturesGiveNullAndOneLineNamingThem) {
     EXPECT_EQ(Texture::createFromFile(file), nullptr);
     EXPECT_EQ(h.logLines().size(), 1u);
     EXPECT_EQ(linesNaming(std::string("kiln: cannot load picture \"") + file + "\""), 1u);
+    EXPECT_FALSE(decodeImage(bytes)) << "refused, yet the decoder would show it";
   }
+  EXPECT_TRUE(decodeImage(twoChunks)) << "the file the two-chunk cases are cut from";
   h.clearLog();
   EXPECT_EQ(TextureCache::instance().addImage("not there.png"), nullptr);
   EXPECT_EQ(h.logLines().size(), 1u);
@@ -293,6 +410,180 @@ TEST_F(TextureTest, TexturesRefuseInconsistentPixelBuffers) {
   EXPECT_EQ(Texture::createFromPixels(2, 2, Bytes(15)), nullptr);
   EXPECT_EQ(Texture::createFromPixels(0, 0, {}), nullptr);
   EXPECT_NE(Texture::createFromPixels(2, 2, Bytes(16)), nullptr);
+}
+
+// ---- reading on first need
+
+// A file's texture holds the file until its pixels are first read, then only the pixels.
+bool holdsOnlyTheFile(const Texture* texture, const Bytes& file) {
+  return texture->heldBytes() == file.size();
+}
+// A decoder may leave a little room past the pixels, never as much as the file.
+bool holdsOnlyThePixels(const Texture* texture, const Bytes& file) {
+  const std::size_t pixels = static_cast<std::size_t>(texture->width()) * texture->height() * 4;
+  return texture->heldBytes() >= pixels && texture->heldBytes() < pixels + file.size();
+}
+
+TEST_F(TextureTest, FileTexturesDecodeAtTheirFirstReadToTheDecodersPixels) {
+  const Bytes packed = zlibPacked(rgbaRows(8, 8));
+  const Bytes whole = pngOf(8, 8, join(imageData(packed, 1), {{"IEND", {}}}));
+  Bytes badTextCrc = pngOf(8, 8, join({{"tEXt", Bytes{'k', 0, 'v'}}}, imageData(packed, 1)));
+  badTextCrc[8 + 25 + 12 + 3 - 1] ^= 0xFF;  // the text chunk's CRC: only warned about
+  Bytes cutText = pngOf(8, 8, join(imageData(packed, 1), {{"tEXt", Bytes(40, 'x')}}));
+  cutText.resize(cutText.size() - 30);
+  Bytes trailing = makeJpegIn(JCS_RGB, 3, 0);
+  trailing.insert(trailing.end(), {0x00, 0xFF, 0x12, 0x34});
+  const std::pair<const char*, Bytes> cases[] = {
+      {"rgba.png", whole},
+      {"image data in five chunks.png", pngOf(8, 8, join(imageData(packed, 5), {{"IEND", {}}}))},
+      {"no end chunk.png", pngOf(8, 8, imageData(packed, 1))},
+      {"cut short after the image data.png", cutText},
+      {"a text chunk with a bad crc.png", badTextCrc},
+      {"palette.png", makePng(2, 1, 4, 3, {{0x10}}, {9, 8, 7, 6, 5, 4}, {128})},
+      {"grey 16 bit.png", makePng(2, 1, 16, 0, {{0x12, 0x34, 0xFE, 0xDC}})},
+      {"colour.jpg", makeJpegIn(JCS_RGB, 3, 0)},
+      {"grey.jpg", makeJpegIn(JCS_GRAYSCALE, 1, 0)},
+      {"restart markers.jpg", makeJpegIn(JCS_RGB, 3, 1)},
+      {"bytes after the end marker.jpg", trailing},
+      {"progressive.jpg", testsupport::jpeg(40, 24, testsupport::JpegScans::Progressive)},
+  };
+  for (const auto& [file, bytes] : cases) {
+    SCOPED_TRACE(file);
+    std::string error;
+    std::optional<Image> decoded = decodeImage(bytes, AlphaKind::Premultiplied, &error);
+    ASSERT_TRUE(decoded) << error;
+    writeFile(file, bytes);
+    h.clearLog();
+    // One read only through pixelAt (the CPU reads), one through pixels() (the GL upload).
+    Texture* byPixel = Texture::createFromFile(file);
+    Texture* whole = Texture::createFromFile(file);
+    ASSERT_NE(byPixel, nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(byPixel->size(), Size(decoded->width, decoded->height));
+    EXPECT_TRUE(holdsOnlyTheFile(byPixel, bytes)) << byPixel->heldBytes();
+    Bytes read;
+    for (int y = 0; y < byPixel->height(); ++y) {
+      for (int x = 0; x < byPixel->width(); ++x) {
+        Color4 c = byPixel->pixelAt(x, y);
+        read.insert(read.end(), {c.r, c.g, c.b, c.a});
+      }
+    }
+    EXPECT_EQ(read, decoded->pixels);
+    EXPECT_TRUE(holdsOnlyThePixels(byPixel, bytes)) << byPixel->heldBytes();
+    EXPECT_EQ(whole->pixels(), decoded->pixels);
+    EXPECT_TRUE(holdsOnlyThePixels(whole, bytes)) << whole->heldBytes();
+    EXPECT_TRUE(h.logLines().empty()) << h.logLines().front();
+  }
+}
+
+struct BrokenData {
+  const char* file;
+  Bytes bytes;
+};
+
+// Files whose structure is sound but whose compressed pixels are not.
+std::vector<BrokenData> brokenDataFiles() {
+  Bytes badBlock = {0x78, 0x01, 0x07};  // a final block of the reserved type
+  badBlock.insert(badBlock.end(), 40, 0x55);
+  Bytes oneRow = rgbaRows(8, 1);
+  return {
+      {"a broken zlib stream.png", pngOf(8, 8, {{"IDAT", badBlock}, {"IEND", {}}})},
+      {"a row of an unknown filter.png",
+       pngOf(8, 8, {{"IDAT", zlibPacked(rgbaRows(8, 8, 9))}, {"IEND", {}}})},
+      {"one row of eight.png", pngOf(8, 8, {{"IDAT", zlibPacked(oneRow)}, {"IEND", {}}})},
+      {"no quantisation tables.jpg", withoutSegments(makeJpegIn(JCS_RGB, 3, 0), 0xDB)},
+  };
+}
+
+TEST_F(TextureTest, CorruptPixelDataIsOneLineAtTheFirstReadAndATransparentPicture) {
+  for (const BrokenData& c : brokenDataFiles()) {
+    SCOPED_TRACE(c.file);
+    std::string error;
+    ASSERT_TRUE(checkImageFile(c.bytes, &error)) << error;
+    ASSERT_FALSE(decodeImage(c.bytes, AlphaKind::Premultiplied, &error));
+    const std::string line =
+        std::string("kiln: cannot load picture \"") + c.file + "\" (" + error + ")";
+    writeFile(c.file, c.bytes);
+    h.clearLog();
+    Texture* texture = Texture::createFromFile(c.file);
+    ASSERT_NE(texture, nullptr) << "the structure is sound: refused only when read";
+    EXPECT_TRUE(h.logLines().empty());
+    const std::optional<ImageSize> declared = readImageSize(c.bytes);
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(texture->size(), Size(declared->width, declared->height));
+    EXPECT_EQ(texture->pixelAt(1, 1), (Color4{0, 0, 0, 0}));
+    EXPECT_EQ(h.logLines(), std::vector<std::string>{line});
+    EXPECT_EQ(texture->pixels(), Bytes(std::size_t(declared->width) * declared->height * 4, 0));
+    EXPECT_EQ(texture->pixelAt(0, 0), (Color4{0, 0, 0, 0}));
+    EXPECT_EQ(h.logLines().size(), 1u) << "never a second line";
+    EXPECT_TRUE(holdsOnlyThePixels(texture, c.bytes));
+    EXPECT_EQ(texture->size(), Size(declared->width, declared->height));
+  }
+}
+
+TEST_F(TextureTest, DrawingIsAFirstReadToo) {
+  const BrokenData broken = brokenDataFiles().front();
+  writeFile(broken.file, broken.bytes);
+  writeFile("good.png", makePng(1, 1, 8, 6, {{250, 0, 0, 255}}));
+  Sprite* bad = Sprite::create(broken.file);
+  Sprite* good = Sprite::create("good.png");
+  ASSERT_NE(bad, nullptr);
+  ASSERT_NE(good, nullptr);
+  bad->setPosition(20, 20);
+  good->setScale(10);
+  good->setPosition(60, 20);
+  h.clearLog();
+  for (int frame = 0; frame < 2; ++frame) {
+    Retained<RenderTarget> target = RenderTarget::create(80, 40);
+    target->begin();
+    target->drawNode(bad);
+    target->drawNode(good);
+    EXPECT_EQ(target->readPixel(20, 20), (Color4{0, 0, 0, 0}));
+    EXPECT_EQ(target->readPixel(60, 20), (Color4{250, 0, 0, 255}));
+    target->end();
+  }
+  ASSERT_EQ(h.logLines().size(), 1u);
+  EXPECT_EQ(linesNaming(std::string("kiln: cannot load picture \"") + broken.file + "\""), 1u);
+}
+
+TEST_F(TextureTest, ATextureNeverReadIsNeverDecodedNorHeardOf) {
+  const BrokenData broken = brokenDataFiles().front();
+  const Bytes good = makePng(2, 2, 8, 6, std::vector<Bytes>(2, Bytes(8, 99)));
+  writeFile(broken.file, broken.bytes);
+  writeFile("good.png", good);
+  h.frames(1);
+  const std::int64_t live = Object::liveCount();
+  h.clearLog();
+  Texture* cached = TextureCache::instance().addImage("good.png");
+  Texture* loose = Texture::createFromFile(broken.file);
+  ASSERT_NE(cached, nullptr);
+  ASSERT_NE(loose, nullptr);
+  EXPECT_TRUE(holdsOnlyTheFile(cached, good));
+  EXPECT_TRUE(holdsOnlyTheFile(loose, broken.bytes));
+  TextureCache::instance().removeAll();
+  h.frames(1);
+  EXPECT_EQ(Object::liveCount(), live) << "both freed";
+  EXPECT_TRUE(h.logLines().empty()) << "a broken picture never read is never reported";
+}
+
+TEST_F(TextureTest, DecodedPixelsOutliveALostContextAndTheFile) {
+  const Bytes readFile = makePng(1, 1, 8, 6, {{10, 20, 30, 255}});
+  const Bytes unreadFile = makePng(1, 1, 8, 6, {{40, 50, 60, 255}});
+  writeFile("read.png", readFile);
+  writeFile("unread.png", unreadFile);
+  Texture* read = TextureCache::instance().addImage("read.png");
+  Texture* unread = TextureCache::instance().addImage("unread.png");
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(unread, nullptr);
+  EXPECT_EQ(read->pixelAt(0, 0), (Color4{10, 20, 30, 255}));
+  // The files change on disk: a texture keeps what it was made from.
+  writeFile("read.png", makePng(1, 1, 8, 6, {{1, 1, 1, 255}}));
+  writeFile("unread.png", makePng(1, 1, 8, 6, {{2, 2, 2, 255}}));
+  TextureCache::instance().reloadAll();
+  EXPECT_TRUE(holdsOnlyThePixels(read, readFile));
+  EXPECT_EQ(read->pixelAt(0, 0), (Color4{10, 20, 30, 255}));
+  EXPECT_EQ(unread->pixels(), (Bytes{40, 50, 60, 255}));
+  EXPECT_TRUE(holdsOnlyThePixels(unread, unreadFile));
 }
 
 // ---- encoding
