@@ -87,8 +87,11 @@ std::optional<std::vector<std::uint8_t>> FileSystem::readPath(const std::string&
   if (!in) return std::nullopt;
   std::vector<std::uint8_t> data;
   try {
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the size the file had, then whatever it has grown by since.
+    data.resize(static_cast<std::size_t>(st.st_size));
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<std::size_t>(in.gcount()));
+    if (in) data.insert(data.end(), std::istreambuf_iterator<char>(in), {});
   } catch (const std::bad_alloc&) {
     // A file larger than the memory left is unreadable like any other.
     return std::nullopt;

@@ -47,6 +47,27 @@ TEST_F(FileSystemTest, AnAtomicWriteSyncsTheFileThenTheFolderThatHoldsTheRename)
   }
 }
 
+TEST_F(FileSystemTest, ReadPathReadsEveryByteWhateverSizeTheFileReports) {
+  auto bytesOf = [](std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
+    return bytes;
+  };
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{(1 << 20) + 3}}) {
+    SCOPED_TRACE(size);
+    const std::string path = (folder_ / ("file" + std::to_string(size))).string();
+    ASSERT_TRUE(FileSystem::writeFileAtomically(path, bytesOf(size)));
+    EXPECT_EQ(FileSystem::readPath(path), bytesOf(size));
+  }
+  // A file whose size the system reports as 0 while it has content.
+  std::optional<std::vector<std::uint8_t>> status = FileSystem::readPath("/proc/self/status");
+  ASSERT_TRUE(status);
+  EXPECT_EQ(std::string(status->begin(), status->begin() + 5), "Name:");
+  EXPECT_EQ(status->back(), '\n');
+  EXPECT_FALSE(FileSystem::readPath(folder_.string())) << "a folder is no file";
+  EXPECT_FALSE(FileSystem::readPath((folder_ / "none").string()));
+}
+
 TEST_F(FileSystemTest, TemporaryNamesAreThoseOfAtomicWrites) {
   const std::pair<const char*, bool> cases[] = {
       {"0123456789abcdef0123456789abcdef.png.tmp4242", true},
