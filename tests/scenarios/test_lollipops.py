@@ -2,6 +2,7 @@
 that passes a touch on to the next area, the finale with its star burst, the rabbit's hop,
 two sentences and five bites, in English and in Chinese, and the way home."""
 
+import functools
 import math
 import os
 import plistlib
@@ -43,25 +44,32 @@ def areas(dump):
     return {n["tag"]: n for n in heads(dump)["children"]}
 
 
+@functools.cache
 def frame_pixels():
-    """Frame name -> (frame entry, the sheet's cairo surface) of the unit's atlases."""
+    """Frame name -> (frame entry, (the sheet's row stride, its pixel bytes)) of the unit's
+    atlases, read once for every probe."""
     out = {}
     for atlas in ATLASES:
         with open(os.path.join(RESOURCES, atlas + ".plist"), "rb") as f:
             frames = plistlib.load(f)["frames"]
         sheet = cairo.ImageSurface.create_from_png(os.path.join(RESOURCES, atlas + ".png"))
+        pixels = (sheet.get_stride(), bytes(sheet.get_data()))
         for name, entry in frames.items():
-            out[name] = (entry, sheet)
+            out[name] = (entry, pixels)
     return out
 
 
-def inside_point(node, frames):
+def inside_point(node):
     """A screen point deep inside an area's own opaque pixels (as far from any transparent
     pixel as can be), from its frame in the atlas and its box in the dump (scale 1)."""
-    entry, sheet = frames[node["frame"]]
+    return _inside_point(node["frame"], tuple(node["box"]))
+
+
+@functools.cache
+def _inside_point(frame, box):
+    # The same frame at the same place in another probe has the same point.
+    entry, (stride, data) = frame_pixels()[frame]
     w, h = entry["w"], entry["h"]
-    stride = sheet.get_stride()
-    data = bytes(sheet.get_data())
     inf = w + h
     dist = [[0 if data[(entry["y"] + v) * stride + (entry["x"] + u) * 4 + 3] < 250 else inf
              for u in range(w)] for v in range(h)]
@@ -81,7 +89,7 @@ def inside_point(node, frames):
                 dist[v][u] = min(dist[v][u], down + 1, right + 1)
                 best = max(best, (dist[v][u], u, v))
     _, u, v = best
-    cx, cy = centre(node["box"])
+    cx, cy = centre(box)
     left = cx + entry["offsetX"] - w / 2
     top = cy + entry["offsetY"] + h / 2
     return (round(left + u + 0.5), round(top - v - 0.5))
@@ -100,8 +108,7 @@ class Probe:
         self.layout = {8: 1, 12: 2, 14: 3}[len(areas(self.dump))]
         menu = [n for n in layer(self.dump)["children"] if n["class"] == "Menu"][0]
         self.home = tuple(round(v) for v in centre(menu["children"][0]["box"]))
-        frames = frame_pixels()
-        self.points = {tag: inside_point(n, frames) for tag, n in areas(self.dump).items()}
+        self.points = {tag: inside_point(n) for tag, n in areas(self.dump).items()}
         self.pots = sorted((t for t in TINT if pot_point(self.dump, t)[0] < 1200),
                            key=lambda t: pot_point(self.dump, t)[0])
 
