@@ -62,6 +62,7 @@ def area(dump, tag):
     return by_tag(egg(dump), tag)
 
 
+@functools.cache  # a search over the area's outline: each play asks for the same points
 def tap_point(tag, step, low=False):
     y = EGG_START_Y if step == 1 else RISE[step]
     a = L.AREAS[tag - 21]
