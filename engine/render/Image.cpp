@@ -18,6 +18,7 @@
 
 #include "base/Log.h"
 #include "render/FastPng.h"
+#include "render/FastPngEncoder.h"
 #include "resource/FileSystem.h"
 
 namespace kiln {
@@ -413,8 +414,9 @@ void pngWrite(png_structp png, png_bytep data, png_size_t count) {
 
 void pngFlush(png_structp) {}
 
+// Small compression, through libpng.
 bool writePngTo(PngWriteState* state, int width, int height, const std::uint8_t* rgba,
-                AlphaKind input, RowOrder rows, PngCompression compression) {
+                AlphaKind input, RowOrder rows) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &state->error, pngError, pngWarning);
   if (!png) return false;
@@ -431,27 +433,16 @@ bool writePngTo(PngWriteState* state, int width, int height, const std::uint8_t*
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (compression == PngCompression::Fast) {
-    // zlib's quickest level on unfiltered rows: a rendered frame's flat areas shrink about
-    // as well as with every filter tried, in a fraction of the time.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  }
   png_write_info(png, info);
   const std::size_t stride = std::size_t(width) * 4;
   state->row.resize(stride);
   for (int y = 0; y < height; ++y) {
     int sourceRow = rows == RowOrder::TopFirst ? y : height - 1 - y;
     const std::uint8_t* in = rgba + std::size_t(sourceRow) * stride;
-    std::memcpy(state->row.data(), in, stride);
     if (input == AlphaKind::Premultiplied) {
-      for (std::size_t i = 0; i < stride; i += 4) {
-        unsigned a = state->row[i + 3];
-        for (std::size_t c = 0; c < 3; ++c) {
-          unsigned value = a == 0 ? 0 : (state->row[i + c] * 255u + a / 2) / a;
-          state->row[i + c] = static_cast<std::uint8_t>(value > 255 ? 255 : value);
-        }
-      }
+      unpremultiplyRow(in, state->row.data(), static_cast<std::size_t>(width));
+    } else {
+      std::memcpy(state->row.data(), in, stride);
     }
     png_write_row(png, state->row.data());
   }
@@ -541,8 +532,9 @@ std::optional<Image> decodeImageThroughLibpng(const std::vector<std::uint8_t>& b
 std::vector<std::uint8_t> encodePng(int width, int height, const std::uint8_t* rgba,
                                     AlphaKind input, RowOrder rows, PngCompression compression) {
   if (width <= 0 || height <= 0 || !rgba) return {};
+  if (compression == PngCompression::Fast) return encodeFastPng(width, height, rgba, input, rows);
   PngWriteState state;
-  if (!writePngTo(&state, width, height, rgba, input, rows, compression)) return {};
+  if (!writePngTo(&state, width, height, rgba, input, rows)) return {};
   return std::move(state.output);
 }
 

@@ -65,9 +65,9 @@ inline std::uint8_t premultiply(std::uint8_t channel, std::uint8_t alpha) {
 void premultiplyPixels(std::vector<std::uint8_t>& rgba);
 
 // How hard a PNG is compressed; the pixels decoded are the same either way. Small is zlib's
-// default effort with libpng choosing a filter per row: for files that are kept. Fast takes
-// a fraction of the time for a larger file: for files read back once and thrown away, such
-// as a test run's screenshots.
+// default effort with libpng choosing a filter per row: for files that are kept. Fast
+// (unfiltered rows, libdeflate's quickest level) takes a fraction of the time for a larger
+// file: for files read back once and thrown away, such as a test run's screenshots.
 enum class PngCompression { Small, Fast };
 
 // Encodes RGBA pixels as an 8-bit RGBA PNG (PNG stores straight alpha: premultiplied input
