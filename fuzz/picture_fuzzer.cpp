@@ -4,7 +4,10 @@
 // them reads back unchanged. decodeImage's own PNG decoder and libpng give the same result,
 // the same pixels or the same error, both for the bytes as they are and for the bytes taken
 // as the filtered rows of an RGB or RGBA PNG (whose image data a mutation would otherwise
-// rarely leave with a right checksum).
+// rarely leave with a right checksum). The texture loader checks the same bytes without
+// decoding them and decodes at the first read: it refuses what the decoder refuses (but for
+// data the decoder never reaches), and a texture it makes reads the decoded pixels, or
+// transparent ones after one log line when the decoder fails.
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "FuzzScratch.h"
+#include "base/Log.h"
 #include "base/Object.h"
 #include "render/FastPng.h"
 #include "render/Image.h"
@@ -62,6 +66,16 @@ std::vector<std::uint8_t> pngOfRows(const std::uint8_t* data, std::size_t size) 
   return png;
 }
 
+// Refusals of the file check that the decoder may not share: the pieces they are about lie
+// past what the decoder reads (image data chunks after the end of the compressed stream, the
+// segments after a JPEG's last scan).
+bool aboutDataPastTheDecoder(const std::string& error) {
+  return error == "corrupt PNG file: truncated file" ||
+         error == "corrupt PNG file: IDAT: CRC error" ||
+         error == "corrupt PNG file: bad chunk length" ||
+         error == "corrupt JPEG file: truncated file";
+}
+
 // decodeImage and libpng agree on `bytes`, in both kinds of alpha.
 void checkBothDecoders(const std::vector<std::uint8_t>& bytes) {
   for (AlphaKind kind : {AlphaKind::Straight, AlphaKind::Premultiplied}) {
@@ -102,39 +116,75 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(declared && declared->width == straight->width &&
                declared->height == straight->height);
   }
+  std::string refusal;
+  std::optional<kiln::ImageSize> checked = kiln::checkImageFile(bytes, &refusal);
+  if (checked) {
+    FUZZ_CHECK(declared && declared->width == checked->width &&
+               declared->height == checked->height);
+    FUZZ_CHECK(checked->width >= 1 && checked->height >= 1);
+    FUZZ_CHECK(checked->width <= kiln::kMaxImageSide && checked->height <= kiln::kMaxImageSide);
+  } else {
+    FUZZ_CHECK(!refusal.empty());
+    FUZZ_CHECK(!straight || aboutDataPastTheDecoder(refusal));
+  }
+
+  std::optional<kiln::Image> premultiplied;
   if (!straight) {
     FUZZ_CHECK(!error.empty());
     FUZZ_CHECK(!kiln::decodeImage(bytes, AlphaKind::Premultiplied));
-    return 0;
+  } else {
+    FUZZ_CHECK(straight->width >= 1 && straight->height >= 1);
+    FUZZ_CHECK(straight->width <= kiln::kMaxImageSide && straight->height <= kiln::kMaxImageSide);
+    FUZZ_CHECK(straight->pixels.size() ==
+               static_cast<std::size_t>(straight->width) * straight->height * 4);
+
+    std::optional<kiln::Image> again = kiln::decodeImage(bytes, AlphaKind::Straight);
+    FUZZ_CHECK(again && again->pixels == straight->pixels);
+
+    premultiplied = kiln::decodeImage(bytes, AlphaKind::Premultiplied);
+    FUZZ_CHECK(premultiplied && premultiplied->width == straight->width &&
+               premultiplied->height == straight->height);
+    std::vector<std::uint8_t> expected = straight->pixels;
+    kiln::premultiplyPixels(expected);
+    FUZZ_CHECK(premultiplied->pixels == expected);
+
+    std::vector<std::uint8_t> png =
+        kiln::encodePng(straight->width, straight->height, straight->pixels.data());
+    FUZZ_CHECK(!png.empty());
+    std::optional<kiln::Image> reread = kiln::decodeImage(png, AlphaKind::Straight);
+    FUZZ_CHECK(reread && reread->pixels == straight->pixels);
   }
-  FUZZ_CHECK(straight->width >= 1 && straight->height >= 1);
-  FUZZ_CHECK(straight->width <= kiln::kMaxImageSide && straight->height <= kiln::kMaxImageSide);
-  FUZZ_CHECK(straight->pixels.size() ==
-             static_cast<std::size_t>(straight->width) * straight->height * 4);
-
-  std::optional<kiln::Image> again = kiln::decodeImage(bytes, AlphaKind::Straight);
-  FUZZ_CHECK(again && again->pixels == straight->pixels);
-
-  std::optional<kiln::Image> premultiplied = kiln::decodeImage(bytes, AlphaKind::Premultiplied);
-  FUZZ_CHECK(premultiplied && premultiplied->width == straight->width &&
-             premultiplied->height == straight->height);
-  std::vector<std::uint8_t> expected = straight->pixels;
-  kiln::premultiplyPixels(expected);
-  FUZZ_CHECK(premultiplied->pixels == expected);
-
-  std::vector<std::uint8_t> png =
-      kiln::encodePng(straight->width, straight->height, straight->pixels.data());
-  FUZZ_CHECK(!png.empty());
-  std::optional<kiln::Image> reread = kiln::decodeImage(png, AlphaKind::Straight);
-  FUZZ_CHECK(reread && reread->pixels == straight->pixels);
 
   // The same bytes as a picture file, through the texture loader and its own limits.
   scratch.writeResource("picture.img", asText(data, size));
-  kiln::Retained<kiln::Texture> texture = kiln::Texture::createFromFile("picture.img");
-  if (texture) {
-    FUZZ_CHECK(texture->width() == straight->width && texture->height() == straight->height);
-    FUZZ_CHECK(texture->pixels() == premultiplied->pixels);
+  int lines = 0;
+  const int listener = kiln::addLogListener([&lines](const std::string&) { ++lines; });
+  {
+    kiln::Retained<kiln::Texture> texture = kiln::Texture::createFromFile("picture.img");
+    FUZZ_CHECK(static_cast<bool>(texture) == checked.has_value());
+    FUZZ_CHECK(lines == (texture ? 0 : 1));
+    if (texture) {
+      FUZZ_CHECK(texture->width() == checked->width && texture->height() == checked->height);
+      FUZZ_CHECK(texture->heldBytes() == size);
+      const std::size_t pixelBytes =
+          static_cast<std::size_t>(texture->width()) * texture->height() * 4;
+      if (premultiplied) {
+        FUZZ_CHECK(texture->pixels() == premultiplied->pixels);
+        FUZZ_CHECK(lines == 0);
+      } else {
+        const std::vector<std::uint8_t>& pixels = texture->pixels();
+        FUZZ_CHECK(pixels.size() == pixelBytes);
+        FUZZ_CHECK(
+            std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t b) { return b == 0; }));
+        FUZZ_CHECK(lines == 1);
+      }
+      texture->pixelAt(texture->width() - 1, texture->height() - 1);
+      FUZZ_CHECK(lines == (premultiplied ? 0 : 1));
+      // The file is gone; a decoder may leave a little room past the pixels.
+      FUZZ_CHECK(texture->heldBytes() >= pixelBytes && texture->heldBytes() < pixelBytes + size);
+    }
   }
+  kiln::removeLogListener(listener);
   FuzzScratch::drainPool();
   return 0;
 }
