@@ -160,7 +160,27 @@ void unfilterPaeth(const std::uint8_t* in, const std::uint8_t* prev, std::uint8_
   const I16x8 low8 = one * 0xFF;
   I16x8 a = {};
   I16x8 c = {};
+  // Where the pixels above are alike (the flat and the transparent parts of a picture), up
+  // and up left are equal in every channel and a is the nearest: such pixels are Sub's,
+  // one byte addition. `left` is a as bytes; `a` lags behind it through such a stretch.
+  U8x4 left = {0, 0, 0, 0};
+  std::uint32_t upLeft = 0;
+  bool wideIsCurrent = true;
   for (std::size_t x = 0; x < width; ++x) {
+    std::uint32_t up;
+    std::memcpy(&up, prev + x * 4, 4);
+    if (up == upLeft) {
+      left += loadPixel<Channels>(in + x * Channels);
+      storePixel<Channels>(out + x * 4, left);
+      wideIsCurrent = false;
+      continue;
+    }
+    if (!wideIsCurrent) {
+      a = loadWide<4>(reinterpret_cast<const std::uint8_t*>(&left));
+      wideIsCurrent = true;
+    }
+    c = loadWide<4>(reinterpret_cast<const std::uint8_t*>(&upLeft));
+    upLeft = up;
     const I16x8 b = loadWide<4>(prev + x * 4);
     const I16x8 f = loadWide<Channels>(in + x * Channels);
     const I16x8 c3minusB = c + c + c - b;
@@ -177,8 +197,9 @@ void unfilterPaeth(const std::uint8_t* in, const std::uint8_t* prev, std::uint8_
     const I16x8 between = (a > lowest) & (a < highest);
     const I16x8 other = lowerSum ^ (sumsDiffer & (a > lowerUpTo));
     a = leftSum ^ ((leftSum ^ other) & between);
-    storeNarrow<Channels>(out + x * 4, a);
-    c = b;
+    const U8x8 bytes = __builtin_convertvector(a, U8x8);
+    std::memcpy(&left, &bytes, 4);
+    storePixel<Channels>(out + x * 4, left);
   }
 }
 
