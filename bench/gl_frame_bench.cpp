@@ -42,6 +42,8 @@ struct GlBench {
   std::unique_ptr<GlRenderer> renderer;
 
   explicit GlBench(benchmark::State& state, int width, int height) {
+    // The frame benchmark reaches the engine, which needs a runtime running.
+    Runtime::restart();
     setLogToStandardError(false);
     context = OffscreenContext::create(width, height);
     if (!context) {
