@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchResources.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "coloring/ColorCatalogue.h"
@@ -24,19 +24,11 @@ using namespace kiln;
 
 namespace {
 
-// The generated resources: FW_RESOURCES, else "Resources" beside the executable (build/).
-std::string resourceFolder() {
-  if (const char* folder = std::getenv("FW_RESOURCES")) return folder;
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "build/Resources" : (exe.parent_path() / "Resources").string();
-}
-
 // A running butterfly scene, the palette slid in and a colour picked as a child would.
 class ButterflyStage {
  public:
   ButterflyStage() {
-    FileSystem::instance().setResourceRoot(resourceFolder());
+    FileSystem::instance().setResourceRoot(benchResourceFolder());
     FileSystem::instance().setWritableFolder(writable_.string());
     SpriteFrameCache::instance().addAtlas("pubImages.plist");
     harness_.run(MQButterflyLayer::scene());

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "BenchResources.h"
 #include "base/AutoreleasePool.h"
 #include "base/Random.h"
 #include "render/OpaquePoint.h"
@@ -25,14 +25,6 @@ using namespace kiln;
 
 namespace {
 
-// The generated resources: FW_RESOURCES, else "Resources" beside the executable (build/).
-std::string resources() {
-  if (const char* folder = std::getenv("FW_RESOURCES")) return folder;
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "build/Resources" : (exe.parent_path() / "Resources").string();
-}
-
 void visitAll(Node* node, const std::function<void(Node*)>& visit) {
   visit(node);
   for (Node* child : node->getChildren()) visitAll(child, visit);
@@ -43,7 +35,7 @@ void dumpHitPoints(benchmark::State& state, Scene* (*makeScene)()) {
   const std::filesystem::path writable =
       std::filesystem::temp_directory_path() / ("fw-hit-bench-" + std::to_string(getpid()));
   Harness harness;
-  FileSystem::instance().setResourceRoot(resources());
+  FileSystem::instance().setResourceRoot(benchResourceFolder());
   FileSystem::instance().setWritableFolder(writable.string());
   SpriteFrameCache::instance().addAtlas("pubImages.plist");
   seedAllRandom(1);

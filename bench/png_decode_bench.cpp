@@ -5,13 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "BenchResources.h"
 #include "render/FastPng.h"
 #include "render/Image.h"
 
@@ -19,17 +18,9 @@ using namespace kiln;
 
 namespace {
 
-// The generated resources: FW_RESOURCES, else "Resources" beside the executable (build/).
-std::string resourceFolder() {
-  if (const char* folder = std::getenv("FW_RESOURCES")) return folder;
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "build/Resources" : (exe.parent_path() / "Resources").string();
-}
-
 const std::vector<std::uint8_t>& atlas() {
   static const std::vector<std::uint8_t> bytes = [] {
-    std::ifstream in(resourceFolder() + "/pubImages.png", std::ios::binary);
+    std::ifstream in(benchResourceFolder() + "/pubImages.png", std::ios::binary);
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
   }();

@@ -17,7 +17,9 @@
 #include "resource/FileSystem.h"
 #include "resource/Plist.h"
 #include "sprite/Sprite.h"
+#include "sprite/SpriteFrame.h"
 #include "sprite/SpriteFrameCache.h"
+#include "testing/Harness.h"
 
 using namespace kiln;
 
@@ -120,9 +122,10 @@ class AtlasFolder {
   std::string folder_;
 };
 
-// Loading the atlas (reading and decoding the sheet, reading the frame list) and unloading
-// it again (frames removed, the texture dropped from the cache).
+// Loading the atlas (reading the sheet and the frame list), decoding the sheet (as its first
+// draw does) and unloading it again (frames removed, the texture dropped from the cache).
 void BM_LoadAndUnloadAtlas2048(benchmark::State& state) {
+  Harness harness;
   AtlasFolder folder;
   SpriteFrameCache& frames = SpriteFrameCache::instance();
   for (auto _ : state) {
@@ -130,6 +133,7 @@ void BM_LoadAndUnloadAtlas2048(benchmark::State& state) {
       state.SkipWithError("the atlas did not load");
       break;
     }
+    benchmark::DoNotOptimize(frames.frame("frame0.png")->texture()->pixels().data());
     frames.removeAtlas(folder.plist());
     AutoreleasePool::current().drain();
     TextureCache::instance().removeUnusedTextures();

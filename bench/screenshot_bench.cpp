@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchResources.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -25,14 +25,6 @@ using namespace kiln;
 
 namespace {
 
-// The generated resources: FW_RESOURCES, else "Resources" beside the executable (build/).
-std::string resourceRoot() {
-  if (const char* folder = std::getenv("FW_RESOURCES")) return folder;
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "build/Resources" : (exe.parent_path() / "Resources").string();
-}
-
 void BM_OffscreenScreenshotEggs(benchmark::State& state) {
   if (!OffscreenContext::available()) return state.SkipWithError("no EGL display");
   const std::filesystem::path folder =
@@ -40,7 +32,7 @@ void BM_OffscreenScreenshotEggs(benchmark::State& state) {
   std::filesystem::create_directories(folder / "writable");
   {
     Harness harness;
-    FileSystem::instance().setResourceRoot(resourceRoot());
+    FileSystem::instance().setResourceRoot(benchResourceFolder());
     FileSystem::instance().setWritableFolder((folder / "writable").string());
     SpriteFrameCache::instance().addAtlas("pubImages.plist");
     seedAllRandom(1);

@@ -5,11 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchResources.h"
 #include "base/AutoreleasePool.h"
 #include "render/Image.h"
 #include "render/Texture.h"
@@ -19,14 +18,6 @@
 using namespace kiln;
 
 namespace {
-
-// The generated resources: FW_RESOURCES, else "Resources" beside the executable (build/).
-std::string resourceFolder() {
-  if (const char* folder = std::getenv("FW_RESOURCES")) return folder;
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "build/Resources" : (exe.parent_path() / "Resources").string();
-}
 
 // The pictures a bare start-up run of the game loads, largest first.
 const char* const kStartupPictures[] = {
@@ -42,12 +33,13 @@ const char* const kStartupPictures[] = {
 
 class StartupPictures {
  public:
-  StartupPictures() { FileSystem::instance().setResourceRoot(resourceFolder()); }
+  StartupPictures() { FileSystem::instance().setResourceRoot(benchResourceFolder()); }
   // False (with the reason in the benchmark's state) when the resources are not there.
   bool ready(benchmark::State& state) {
     for (const char* name : kStartupPictures) {
       if (!FileSystem::instance().exists(name)) {
-        state.SkipWithError((std::string("no ") + name + " under " + resourceFolder()).c_str());
+        state.SkipWithError(
+            (std::string("no ") + name + " under " + benchResourceFolder()).c_str());
         return false;
       }
     }
