@@ -26,6 +26,7 @@ using namespace kiln;
 namespace {
 
 using testsupport::Bytes;
+using testsupport::encodeJpeg;
 using testsupport::pngChunk;
 using testsupport::put32;
 
@@ -74,63 +75,27 @@ Bytes makePng(int width, int height, int bitDepth, int colorType, const std::vec
 }
 
 Bytes makeJpeg(int width, int height, int components, std::array<std::uint8_t, 3> color) {
-  jpeg_compress_struct encoder;
-  jpeg_error_mgr errors;
-  encoder.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&encoder);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&encoder, &buffer, &size);
-  encoder.image_width = width;
-  encoder.image_height = height;
-  encoder.input_components = components;
-  encoder.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-  jpeg_set_defaults(&encoder);
-  jpeg_set_quality(&encoder, 100, TRUE);
-  jpeg_start_compress(&encoder, TRUE);
-  Bytes row;
-  for (int x = 0; x < width; ++x) row.insert(row.end(), color.begin(), color.begin() + components);
-  while (encoder.next_scanline < encoder.image_height) {
-    JSAMPROW pointer = row.data();
-    jpeg_write_scanlines(&encoder, &pointer, 1);
-  }
-  jpeg_finish_compress(&encoder);
-  jpeg_destroy_compress(&encoder);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  Bytes pixels;
+  for (int x = 0; x < width; ++x)
+    pixels.insert(pixels.end(), color.begin(), color.begin() + components);
+  return encodeJpeg(
+      width, height, components, components == 3 ? JCS_RGB : JCS_GRAYSCALE,
+      [&](int) { return pixels; },
+      [](jpeg_compress_struct& encoder) { jpeg_set_quality(&encoder, 100, TRUE); });
 }
 
 // A 24 x 48 JPEG of the encoder's making in any colour space it takes, with a restart marker
 // after every `restartEvery` blocks (0: none).
 Bytes makeJpegIn(J_COLOR_SPACE space, int components, unsigned restartEvery) {
-  jpeg_compress_struct encoder;
-  jpeg_error_mgr errors;
-  encoder.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&encoder);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&encoder, &buffer, &size);
-  encoder.image_width = 24;
-  encoder.image_height = 48;
-  encoder.input_components = components;
-  encoder.in_color_space = space;
-  jpeg_set_defaults(&encoder);
-  encoder.restart_interval = restartEvery;
-  jpeg_start_compress(&encoder, TRUE);
-  Bytes row;
-  while (encoder.next_scanline < encoder.image_height) {
-    row.clear();
-    for (int x = 0; x < 24 * components; ++x)
-      row.push_back(static_cast<std::uint8_t>(x * 10 + encoder.next_scanline * 7));
-    JSAMPROW pointer = row.data();
-    jpeg_write_scanlines(&encoder, &pointer, 1);
-  }
-  jpeg_finish_compress(&encoder);
-  jpeg_destroy_compress(&encoder);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return encodeJpeg(
+      24, 48, components, space,
+      [&](int y) {
+        Bytes pixels;
+        for (int x = 0; x < 24 * components; ++x)
+          pixels.push_back(static_cast<std::uint8_t>(x * 10 + y * 7));
+        return pixels;
+      },
+      [&](jpeg_compress_struct& encoder) { encoder.restart_interval = restartEvery; });
 }
 
 // The JPEG without its segments of one kind (marker code `code`).

@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-
 namespace testsupport {
 
 namespace {
@@ -103,9 +100,9 @@ Bytes truncatedPngHeader() {
   return out;
 }
 
-Bytes jpeg(int width, int height, JpegScans kind) {
-  const std::vector<jpeg_scan_info> scans =
-      kind == JpegScans::EveryBandAlone ? everyBandAlone() : std::vector<jpeg_scan_info>{};
+Bytes encodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
+                 const std::function<Bytes(int y)>& row,
+                 const std::function<void(jpeg_compress_struct&)>& adjust) {
   jpeg_compress_struct encoder;
   jpeg_error_mgr errors;
   encoder.err = jpeg_std_error(&errors);
@@ -115,18 +112,14 @@ Bytes jpeg(int width, int height, JpegScans kind) {
   jpeg_mem_dest(&encoder, &buffer, &size);
   encoder.image_width = static_cast<JDIMENSION>(width);
   encoder.image_height = static_cast<JDIMENSION>(height);
-  encoder.input_components = 3;
-  encoder.in_color_space = JCS_RGB;
+  encoder.input_components = components;
+  encoder.in_color_space = space;
   jpeg_set_defaults(&encoder);
-  if (kind == JpegScans::Progressive) jpeg_simple_progression(&encoder);
-  if (!scans.empty()) {
-    encoder.scan_info = scans.data();
-    encoder.num_scans = static_cast<int>(scans.size());
-  }
+  if (adjust) adjust(encoder);
   jpeg_start_compress(&encoder, TRUE);
-  Bytes row(static_cast<std::size_t>(width) * 3, 90);
   while (encoder.next_scanline < encoder.image_height) {
-    JSAMPROW pointer = row.data();
+    Bytes pixels = row(static_cast<int>(encoder.next_scanline));
+    JSAMPROW pointer = pixels.data();
     jpeg_write_scanlines(&encoder, &pointer, 1);
   }
   jpeg_finish_compress(&encoder);
@@ -134,6 +127,21 @@ Bytes jpeg(int width, int height, JpegScans kind) {
   Bytes out(buffer, buffer + size);
   std::free(buffer);
   return out;
+}
+
+Bytes jpeg(int width, int height, JpegScans kind) {
+  const std::vector<jpeg_scan_info> scans =
+      kind == JpegScans::EveryBandAlone ? everyBandAlone() : std::vector<jpeg_scan_info>{};
+  const Bytes grey(static_cast<std::size_t>(width) * 3, 90);
+  return encodeJpeg(
+      width, height, 3, JCS_RGB, [&](int) { return grey; },
+      [&](jpeg_compress_struct& encoder) {
+        if (kind == JpegScans::Progressive) jpeg_simple_progression(&encoder);
+        if (!scans.empty()) {
+          encoder.scan_info = scans.data();
+          encoder.num_scans = static_cast<int>(scans.size());
+        }
+      });
 }
 
 Bytes jpegDeclaring(std::uint16_t width, std::uint16_t height) {

@@ -2,7 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <vector>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
 
 namespace testsupport {
 
@@ -30,6 +35,12 @@ enum class JpegScans {
   Progressive,     // the usual ten scans
   EveryBandAlone,  // each band of each component in a scan of its own: 190 scans
 };
+// A JPEG of libjpeg's making: `components` channels a pixel in colour space `space`, row y
+// being `row(y)` (width * components bytes); `adjust`, when given, changes the encoder's
+// settings after their defaults (quality, progression, restart markers, scans).
+Bytes encodeJpeg(int width, int height, int components, J_COLOR_SPACE space,
+                 const std::function<Bytes(int y)>& row,
+                 const std::function<void(jpeg_compress_struct&)>& adjust = nullptr);
 // A valid JPEG of one grey colour.
 Bytes jpeg(int width, int height, JpegScans scans = JpegScans::Baseline);
 // A small baseline JPEG whose frame header is rewritten to declare another size: the pixel
