@@ -11,9 +11,11 @@
 
 #include "render/Image.h"
 #include "render/Texture.h"
+#include "support/PaintedTexture.h"
 #include "testing/Harness.h"
 
 using namespace kiln;
+using testsupport::makeTexture;
 
 namespace {
 
@@ -21,19 +23,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool allChannels(Color4 c) {
   return c.r > 0 && c.g > 0 && c.b > 0 && c.a > 0;
-}
-
-// A texture painted by `paint(x, y)` (straight colours, row 0 at the top), premultiplied.
-Retained<Texture> makeTexture(int width, int height, const std::function<Color4(int, int)>& paint) {
-  Bytes pixels;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      Color4 c = paint(x, y);
-      pixels.insert(pixels.end(),
-                    {premultiply(c.r, c.a), premultiply(c.g, c.a), premultiply(c.b, c.a), c.a});
-    }
-  }
-  return Texture::createFromPixels(width, height, std::move(pixels));
 }
 
 // A quad of the picture's full texture over the parallelogram origin + s * side + t * up.

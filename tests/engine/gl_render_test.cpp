@@ -39,9 +39,12 @@
 #include "scene/Scene.h"
 #include "sprite/ClippingNode.h"
 #include "sprite/Sprite.h"
+#include "support/PaintedTexture.h"
 
 namespace kiln {
 namespace {
+
+using testsupport::makeTexture;
 
 Scene* runningScene() {
   return Engine::instance().runningScene();
@@ -51,19 +54,6 @@ FrameView frameView() {
 }
 
 // ---- pictures made by the tests (premultiplied RGBA, row 0 at the top)
-
-Texture* makeTexture(int w, int h, const std::function<Color4(int x, int y)>& pixel) {
-  std::vector<std::uint8_t> data(static_cast<std::size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      Color4 c = pixel(x, y);
-      std::uint8_t* p = &data[(static_cast<std::size_t>(y) * w + x) * 4];
-      p[0] = premultiply(c.r, c.a), p[1] = premultiply(c.g, c.a), p[2] = premultiply(c.b, c.a);
-      p[3] = c.a;
-    }
-  }
-  return Texture::createFromPixels(w, h, std::move(data));
-}
 
 // Four coloured quarters (red top left, green top right, blue bottom left, yellow bottom
 // right) in a dark frame, with a white notch at the top of the red quarter: any wrong flip,

@@ -16,9 +16,11 @@
 #include "scene/Layer.h"
 #include "sprite/ClippingNode.h"
 #include "sprite/Sprite.h"
+#include "support/PaintedTexture.h"
 #include "testing/Harness.h"
 
 using namespace kiln;
+using testsupport::makeTexture;
 
 namespace {
 
@@ -30,19 +32,6 @@ constexpr Color4 kBlack{0, 0, 0, 255};
 
 bool allChannels(Color4 c) {
   return c.r > 0 && c.g > 0 && c.b > 0 && c.a > 0;
-}
-
-// A texture painted by `paint(x, y)` (row 0 at the top), premultiplied.
-Texture* makeTexture(int width, int height, const std::function<Color4(int, int)>& paint) {
-  Bytes pixels;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      Color4 c = paint(x, y);
-      pixels.insert(pixels.end(),
-                    {premultiply(c.r, c.a), premultiply(c.g, c.a), premultiply(c.b, c.a), c.a});
-    }
-  }
-  return Texture::createFromPixels(width, height, std::move(pixels));
 }
 
 Texture* solid(int width, int height, Color4 color) {
