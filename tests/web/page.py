@@ -23,13 +23,21 @@ WIDTH, HEIGHT = 1280, 768
 PATIENCE = 120
 
 
+def serve_in_background(server):
+    """Serves `server` on a daemon thread, returned. It looks for a shutdown every 10 ms (the
+    default, half a second, is what every test's clean-up would wait)."""
+    thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.01},
+                              daemon=True)
+    thread.start()
+    return thread
+
+
 class PageServer:
     """The browser build on 127.0.0.1, with a config.json of the test's own."""
 
     def __init__(self, config):
         self.server = serve.make_server(WEB_BUILD, 0, json.dumps(config).encode())
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
+        self.thread = serve_in_background(self.server)
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
 
     def close(self):

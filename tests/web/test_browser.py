@@ -14,7 +14,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 import zlib
 
@@ -123,8 +122,21 @@ class RecommendServer:
                 pass
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        page.serve_in_background(self.httpd)
         self.base = "http://127.0.0.1:%d" % self.httpd.server_address[1]
+
+    @classmethod
+    def with_one_icon(cls, test):
+        """A server whose board lists one icon that it serves itself, closed when `test` ends.
+        Returns the server, the icon's address and its bytes."""
+        icon = png(200)
+        routes = {"/icons/a.png": icon}
+        server = cls(routes)
+        test.addCleanup(server.close)
+        address = server.base + "/icons/a.png"
+        routes["/goods/goodsinfo"] = (
+            '{"code": "0", "obj": {"7:新品上线": [{"image_path": "%s"}]}}' % address).encode()
+        return server, address, icon
 
     def close(self):
         self.httpd.shutdown()
@@ -290,13 +302,7 @@ class Storage(BrowserTest):
 
 class MoreApps(BrowserTest):
     def test_the_board_shows_an_icon_from_a_loopback_server(self):
-        icon = png(200)
-        routes = {"/goods/goodsinfo": None, "/icons/a.png": icon}
-        server = RecommendServer(routes)
-        self.addCleanup(server.close)
-        address = server.base + "/icons/a.png"
-        routes["/goods/goodsinfo"] = (
-            '{"code": "0", "obj": {"7:新品上线": [{"image_path": "%s"}]}}' % address).encode()
+        server, address, icon = RecommendServer.with_one_icon(self)
         p = self.start({"recommendServerUrl": server.base})
         name = hashlib.md5(address.encode()).hexdigest() + ".png"
         cached = "/writable/imageCache/" + name
@@ -326,7 +332,7 @@ class MoreApps(BrowserTest):
                 pass
 
         httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Closed)
-        threading.Thread(target=httpd.serve_forever, daemon=True).start()
+        page.serve_in_background(httpd)
         self.addCleanup(httpd.server_close)
         self.addCleanup(httpd.shutdown)
         p = self.start({"recommendServerUrl": "http://127.0.0.1:%d" % httpd.server_address[1]})

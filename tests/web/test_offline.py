@@ -28,7 +28,7 @@ os.environ.setdefault("FW_GAME", os.path.join(page.ROOT, "build", "fennerwick"))
 os.environ.setdefault("FW_RESOURCES", os.path.join(page.ROOT, "build", "Resources"))
 
 from test_browser import (RESTS, TINT, RecommendServer, by_tag, cloud_bodies,  # noqa: E402
-                          find, png, pot_point)
+                          find, pot_point)
 
 TEST_CONFIG = {"hold": True, "introSeconds": 0, "seed": 7, "clock": 1700000000,
                "background": False}
@@ -89,7 +89,7 @@ class Site:
 
         self.server.RequestHandlerClass = lambda *a, **k: Gated(*a, **dict(plain.keywords, **k))
         self.port = self.server.server_address[1]
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        page.serve_in_background(self.server)
 
     def stop(self):
         if self.server:
@@ -192,13 +192,7 @@ class Install(WebApp):
 
 class Offline(WebApp):
     def test_after_one_visit_the_menu_and_the_opened_units_play_offline(self):
-        icon = png(200)
-        routes = {"/goods/goodsinfo": None, "/icons/a.png": icon}
-        recommend = RecommendServer(routes)
-        self.addCleanup(recommend.close)
-        address = recommend.base + "/icons/a.png"
-        routes["/goods/goodsinfo"] = (
-            '{"code": "0", "obj": {"7:新品上线": [{"image_path": "%s"}]}}' % address).encode()
+        recommend, address, _ = RecommendServer.with_one_icon(self)
         # The rain clouds' pack is on its way when the worker starts to serve the page.
         site, p = self.open(config={"recommendServerUrl": recommend.base},
                             held=["/sw.js", "/rain-clouds.pack"])
